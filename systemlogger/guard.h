@@ -1,0 +1,28 @@
+// The insertion-string guard: keeps an insertion string from being read as a marker.
+//
+// The text is walked from its first unit in pairs: a '%' takes the unit right after it as its
+// partner, and the partner never starts a pair of its own. A marker is a pair whose partner is a
+// digit (is_digit). So "%%1" holds no marker and "%%%1" holds one; a '%' just before the NUL
+// forms no pair.
+#pragma once
+
+#include "platform/platform.h"
+#include "utility/string.h"
+
+#include <cstddef>
+
+namespace systemlogger {
+
+// True when `text` holds at least one marker. Stops at the first one; allocates nothing.
+bool HasInsertionMarker(const WCHAR* text) noexcept;
+
+// The number of markers in `text`.
+std::size_t CountInsertionMarkers(const WCHAR* text) noexcept;
+
+// Puts a blank between the '%' and the digit of every marker of `s`, and changes nothing else:
+// "%1%2" becomes "% 1% 2", "%12" becomes "% 12". The result is longer by the number of markers
+// and holds none. Works in one pass over the text, and allocates only when `s` lacks the room
+// for the blanks or shares its buffer. May throw std::bad_alloc, leaving `s` as it was.
+void EscapeInsertionMarkers(Mosskit400::SWCharString& s);
+
+}  // namespace systemlogger

@@ -1,0 +1,77 @@
+// The library's module-wide state, its lock, and the internal functions the exports share.
+#pragma once
+
+#include "platform/platform.h"
+#include "systemlogger/systemlogger.h"
+#include "utility/string.h"
+
+#include <cstdint>
+
+static_assert(sizeof(SL_CHAR) == sizeof(WCHAR), "SL_CHAR is the platform's UTF-16 unit");
+
+namespace systemlogger {
+
+// All fields but moduleHandle are guarded by stateLock.
+// Between calls: initCount > 0 implies hEventSource != null; initCount == 0 implies
+// hEventSource and sourceName are null.
+struct SystemLoggerState {
+    int32_t numCategories;  // 0: no count stored. Survives Terminate.
+    int32_t initCount;      // successful starts not yet matched by a Terminate; never negative
+    WCHAR* sourceName;      // new[]'d bare source name, or null
+    HANDLE hEventSource;    // the open event source while started, or null
+    HMODULE moduleHandle;   // this library's module; written by DllMain only
+};
+
+extern SystemLoggerState state;
+
+// The one lock. Created by static initialisation, before DllMain's first notification, and
+// deleted by the static clean-up, after its last.
+class LockObject {
+public:
+    LockObject() noexcept { InitializeCriticalSection(&section); }
+    ~LockObject() { DeleteCriticalSection(&section); }
+    LockObject(const LockObject&) = delete;
+    LockObject& operator=(const LockObject&) = delete;
+    CRITICAL_SECTION section;
+};
+
+extern LockObject stateLock;
+
+// Holds stateLock for its lifetime.
+class StateLockGuard {
+public:
+    explicit StateLockGuard(CRITICAL_SECTION* lock) noexcept : lock_(lock) { EnterCriticalSection(lock_); }
+    ~StateLockGuard() { LeaveCriticalSection(lock_); }
+    StateLockGuard(const StateLockGuard&) = delete;
+    StateLockGuard& operator=(const StateLockGuard&) = delete;
+
+private:
+    CRITICAL_SECTION* lock_;
+};
+
+// Parameter names, as the parameter line and GetParam/SetParam spell them.
+inline constexpr WCHAR kSourceNameParam[] = WIDE("sourcename");
+inline constexpr WCHAR kNumCategoriesParam[] = WIDE("numcategories");
+
+// The prefix of every event source name, and the parent key of its registration.
+inline constexpr WCHAR kEventSourcePrefix[] = WIDE("Orvanta_");
+inline constexpr WCHAR kRegistrationParent[] = WIDE("System\\CurrentControlSet\\Services\\EventLog\\Application\\");
+
+// Converts a category count the way the parameter line and SetParam take it: a decimal number
+// from 0 to 2147483647. Leaves `count` alone and returns false for anything else.
+bool ConvertCategoryCount(const Mosskit400::SWCharString& text, int32_t& count) noexcept;
+
+// Registers the event source named by `sourceName` and opens it into state.hEventSource (which
+// is null afterwards when it could not be opened). stateLock held. May throw std::bad_alloc.
+void OpenEventSource(const Mosskit400::SWCharString& sourceName);
+// Closes state.hEventSource and clears it; false when the event log reported failure.
+// stateLock held.
+bool CloseEventSource() noexcept;
+
+// A new[]'d copy of `text` (length units and a NUL), or null when the heap gives nothing.
+WCHAR* CopyText(const WCHAR* text, std::size_t length) noexcept;
+std::size_t TextLength(const WCHAR* text) noexcept;
+// Units compared one by one until they differ or both end: no folding, no prefixes.
+bool SameText(const WCHAR* a, const WCHAR* b) noexcept;
+
+}  // namespace systemlogger

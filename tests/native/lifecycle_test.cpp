@@ -1,0 +1,226 @@
+// Start, registration and stop, against the stand-in.
+#include "alloc_hook.h"
+#include "fixture.h"
+
+#include <string>
+
+using namespace testing_support;
+using systemlogger::state;
+
+namespace {
+
+class Lifecycle : public LibraryTest {};
+
+std::u16string storedName() { return state.sourceName ? std::u16string(state.sourceName) : u"(null)"; }
+
+TEST_F(Lifecycle, FirstStartStoresNameAndCountAndRegistersTheSource) {
+    ASSERT_EQ(Initialize(u"host.exe -sourcename Demo -numcategories 42"), SL_OK);
+    EXPECT_EQ(state.initCount, 1);
+    EXPECT_EQ(storedName(), u"Demo");
+    EXPECT_EQ(state.numCategories, 42);
+
+    const auto key = keyOf(u"Demo");
+    EXPECT_EQ(standin::valueCount(key), 4u);
+    EXPECT_EQ(standin::dwordValue(key, u"CategoryCount"), 42u);
+    EXPECT_EQ(standin::dwordValue(key, u"TypesSupported"), 7u);
+    const std::u16string path = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
+    EXPECT_EQ(standin::stringValue(key, u"CategoryMessageFile"), path);
+    EXPECT_EQ(standin::stringValue(key, u"EventMessageFile"), path);
+    EXPECT_EQ(standin::registerCalls(), 1u);
+    EXPECT_EQ(standin::openSourceCount(), 1u);
+
+    const SL_CHAR* none[] = {nullptr};
+    ASSERT_EQ(Log(3, 1, 1, 0, none), SL_OK);
+    EXPECT_EQ(standin::records().at(0).sourceName, u"Orvanta_Demo");
+}
+
+TEST_F(Lifecycle, StartsNestAndOnlyTheLastStopCloses) {
+    ASSERT_EQ(Initialize(u"host -sourcename First -numcategories 3"), SL_OK);
+    const std::size_t writes = standin::registryWrites();
+    EXPECT_EQ(Initialize(u"host -sourcename Second -numcategories 9"), SL_OK);
+    EXPECT_EQ(Initialize(nullptr), SL_OK);
+    EXPECT_EQ(state.initCount, 3);
+    EXPECT_EQ(storedName(), u"First");
+    EXPECT_EQ(state.numCategories, 3);
+    EXPECT_EQ(standin::registryWrites(), writes) << "a nested start writes nothing";
+    EXPECT_EQ(standin::registerCalls(), 1u);
+
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(Log(0, 1, 1, 0, nullptr), SL_OK) << "still started";
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(state.initCount, 0);
+    EXPECT_EQ(standin::deregisterCalls(), 1u);
+    EXPECT_EQ(Log(0, 1, 1, 0, nullptr), SL_NOT_INITIALIZED);
+    EXPECT_EQ(Terminate(), SL_OK) << "a stop too many does no harm";
+    EXPECT_EQ(state.numCategories, 3) << "the count survives the stop";
+    EXPECT_TRUE(standin::keyExists(keyOf(u"First"))) << "the registration stays";
+    EXPECT_EQ(standin::valueCount(keyOf(u"First")), 4u);
+}
+
+TEST_F(Lifecycle, TerminateWhileStoppedChangesNothing) {
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(state.initCount, 0);
+    EXPECT_EQ(standin::deregisterCalls(), 0u);
+}
+
+struct NameCase {
+    const char16_t* line;
+    int32_t result;
+    const char16_t* name;  // stored name on success
+};
+
+TEST_F(Lifecycle, SourceNameFromTheOptionOrTheProgramName) {
+    const NameCase cases[] = {
+        {u"C:\\Hosts\\reportsrv.exe -numcategories 2", SL_OK, u"reportsrv"},
+        {u"\"C:\\Program Files\\Host\\host.exe\"", SL_OK, u"host"},
+        {u"host.exe -sourcename \"Two Words\"", SL_OK, u"Two Words"},
+        {u"host.exe -sourcename \"\"", SL_EMPTY_VALUE, nullptr},
+        {u"host.exe -sourcename", SL_EMPTY_VALUE, nullptr},
+        {u"C:\\Hosts\\.exe", SL_EMPTY_VALUE, nullptr},
+        {u"", SL_EMPTY_VALUE, nullptr},
+        {nullptr, SL_EMPTY_VALUE, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line ? std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)) : "null");
+        EXPECT_EQ(Initialize(c.line), c.result);
+        if (c.result == SL_OK) {
+            EXPECT_EQ(storedName(), c.name);
+            EXPECT_TRUE(standin::keyExists(keyOf(c.name)));
+            EXPECT_EQ(Terminate(), SL_OK);
+        } else {
+            EXPECT_EQ(state.initCount, 0);
+            EXPECT_EQ(standin::registryKeyOpens(), 0u) << "nothing is registered";
+            EXPECT_EQ(standin::registerCalls(), 0u);
+        }
+        expectConsistent();
+        standin::reset();
+    }
+}
+
+TEST_F(Lifecycle, CategoryCountIsKeptAcrossStopsAndFailedStarts) {
+    // A failed start keeps the count it read; the next start without the option registers it.
+    EXPECT_EQ(Initialize(u"host -sourcename \"\" -numcategories 7"), SL_EMPTY_VALUE);
+    EXPECT_EQ(state.numCategories, 7);
+    ASSERT_EQ(Initialize(u"host -sourcename A"), SL_OK);
+    EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 7u);
+    EXPECT_EQ(Terminate(), SL_OK);
+
+    // A value that does not convert leaves the count, and the start goes on.
+    ASSERT_EQ(Initialize(u"host -sourcename A -numcategories twelve"), SL_OK);
+    EXPECT_EQ(state.numCategories, 7);
+    EXPECT_EQ(Terminate(), SL_OK);
+
+    // Start, stop, start with another count: the registration is written again with it.
+    ASSERT_EQ(Initialize(u"host -sourcename A -numcategories 12"), SL_OK);
+    EXPECT_EQ(Terminate(), SL_OK);
+    standin::setModulePath(u"D:\\moved\\systemlogger.dll");
+    ASSERT_EQ(Initialize(u"host -sourcename A"), SL_OK);
+    EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 12u);
+    EXPECT_EQ(standin::stringValue(keyOf(u"A"), u"EventMessageFile"), u"D:\\moved\\systemlogger.dll");
+    EXPECT_EQ(Terminate(), SL_OK);
+    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
+}
+
+TEST_F(Lifecycle, FreshProcessWithoutCountRegistersZero) {
+    ASSERT_EQ(Initialize(u"host -sourcename Z"), SL_OK);
+    EXPECT_EQ(standin::dwordValue(keyOf(u"Z"), u"CategoryCount"), 0u);
+}
+
+// --- platform faults ---------------------------------------------------------------------------
+
+TEST_F(Lifecycle, ModuleFileNameFailingSkipsTheRegistryButStarts) {
+    standin::faults().moduleFileName = true;
+    ASSERT_EQ(Initialize(u"host -sourcename Demo"), SL_OK);
+    EXPECT_EQ(standin::registryKeyOpens(), 0u);
+    EXPECT_FALSE(standin::keyExists(keyOf(u"Demo")));
+    EXPECT_EQ(standin::openSourceCount(), 1u);
+}
+
+TEST_F(Lifecycle, RegistryNotWritableStillStarts) {
+    standin::faults().registryCreateKey = true;
+    EXPECT_EQ(Initialize(u"host -sourcename Demo"), SL_OK);
+    EXPECT_FALSE(standin::keyExists(keyOf(u"Demo")));
+    EXPECT_EQ(Terminate(), SL_OK);
+    standin::faults() = {};
+    standin::faults().registrySetValue = true;
+    EXPECT_EQ(Initialize(u"host -sourcename Demo"), SL_OK);
+    EXPECT_EQ(standin::valueCount(keyOf(u"Demo")), 0u);
+}
+
+TEST_F(Lifecycle, RegisterEventSourceFailingLeavesTheLibraryStopped) {
+    standin::faults().registerEventSource = true;
+    EXPECT_EQ(Initialize(u"host -sourcename Demo -numcategories 5"), SL_FAILED);
+    EXPECT_EQ(state.initCount, 0);
+    EXPECT_EQ(state.sourceName, nullptr);
+    EXPECT_EQ(state.hEventSource, nullptr);
+    EXPECT_EQ(standin::valueCount(keyOf(u"Demo")), 4u) << "what was written stays";
+    SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
+    EXPECT_EQ(GetParam(u"sourcename", &v), SL_NOT_INITIALIZED);
+    EXPECT_EQ(v, nullptr);
+    standin::faults().registerEventSource = false;
+    EXPECT_EQ(Initialize(u"host -sourcename Demo"), SL_OK) << "a later start tries again from the beginning";
+    EXPECT_EQ(standin::registerCalls(), 2u);
+}
+
+TEST_F(Lifecycle, DeregistrationFailingStillStops) {
+    ASSERT_EQ(Initialize(u"host -sourcename Demo"), SL_OK);
+    standin::faults().deregisterEventSource = true;
+    EXPECT_EQ(Terminate(), SL_FAILED);
+    EXPECT_EQ(state.initCount, 0);
+    EXPECT_EQ(state.hEventSource, nullptr);
+    EXPECT_EQ(state.sourceName, nullptr);
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(standin::deregisterCalls(), 1u);
+}
+
+TEST_F(Lifecycle, LongModulePathIsRegisteredWhole) {
+    std::u16string path = u"C:\\";
+    while (path.size() < 700) path += u"very long directory name\\";
+    path += u"systemlogger.dll";
+    standin::setModulePath(path);
+    ASSERT_EQ(Initialize(u"host -sourcename Long"), SL_OK);
+    EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"EventMessageFile"), path);
+    EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"CategoryMessageFile"), path);
+    EXPECT_EQ(Terminate(), SL_OK);
+    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
+}
+
+TEST_F(Lifecycle, StartAtTheHighestCountFails) {
+    ASSERT_EQ(Initialize(u"host -sourcename Demo"), SL_OK);
+    state.initCount = INT32_MAX;
+    EXPECT_EQ(Initialize(nullptr), SL_FAILED);
+    EXPECT_EQ(state.initCount, INT32_MAX);
+    state.initCount = 1;
+}
+
+// --- allocation failure --------------------------------------------------------------------------
+
+TEST_F(Lifecycle, AllocationFailureAnywhereInAFirstStartLeavesItStopped) {
+    const std::u16string longPath(600, u'p');
+    standin::setModulePath(u"C:\\" + longPath + u".dll");  // needs the second, larger buffer too
+    int32_t result = -1;
+    std::size_t rounds = 0;
+    std::size_t made = allochook::failEach(
+        [&] { result = Initialize(u"\"C:\\Program Files\\Host\\host.exe\" -numcategories 4"); },
+        [&](std::size_t k, const allochook::Counts& c) {
+            ++rounds;
+            SCOPED_TRACE(k);
+            EXPECT_EQ(result, SL_FAILED);
+            EXPECT_EQ(c.live, 0) << "nothing leaked";
+            EXPECT_EQ(state.initCount, 0);
+            EXPECT_EQ(state.sourceName, nullptr);
+            expectConsistent();
+            standin::reset();
+        });
+    EXPECT_GE(rounds, 5u) << "parser, split, name copy, join and path buffers each failed once";
+    EXPECT_EQ(made, rounds);
+    EXPECT_EQ(result, SL_OK);
+    EXPECT_EQ(state.initCount, 1);
+    EXPECT_EQ(storedName(), u"host");
+    EXPECT_EQ(state.numCategories, 4);
+    EXPECT_EQ(Terminate(), SL_OK);
+    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
+}
+
+}  // namespace

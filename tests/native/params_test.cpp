@@ -1,0 +1,177 @@
+// GetParamList, GetParam, SetParam, FreeString, GetDLLVersion.
+#include "alloc_hook.h"
+#include "fixture.h"
+
+#include <functional>
+#include <string>
+
+using namespace testing_support;
+using systemlogger::state;
+
+namespace {
+
+SL_CHAR* const kSentinel = reinterpret_cast<SL_CHAR*>(0x1);
+
+class Params : public LibraryTest {
+protected:
+    void start(const char16_t* line = u"host -sourcename Demo -numcategories 42") { ASSERT_EQ(Initialize(line), SL_OK); }
+    // GetParam's answer and text (freed here).
+    std::pair<int32_t, std::u16string> get(const SL_CHAR* name) {
+        SL_CHAR* v = kSentinel;
+        int32_t r = GetParam(name, &v);
+        std::u16string t = v ? std::u16string(v) : u"(null)";
+        if (v != kSentinel && v != nullptr) {
+            EXPECT_EQ(FreeString(v), SL_OK);
+        }
+        EXPECT_NE(v, kSentinel) << "the out pointer is always written";
+        return {r, t};
+    }
+};
+
+TEST_F(Params, ListNamesBothParametersInEveryState) {
+    for (int stage = 0; stage < 3; ++stage) {
+        if (stage == 1) start();
+        if (stage == 2) {
+            EXPECT_EQ(Terminate(), SL_OK);
+        }
+        SL_CHAR* list = kSentinel;
+        ASSERT_EQ(GetParamList(&list), SL_OK);
+        EXPECT_EQ(std::u16string(list), u"sourcename,numcategories");
+        EXPECT_EQ(std::u16string(list).size() + 1, 25u);
+        EXPECT_EQ(FreeString(list), SL_OK);
+    }
+    EXPECT_EQ(GetParamList(nullptr), SL_FAILED);
+}
+
+TEST_F(Params, NotStartedAnswersNotInitializedAndClearsTheOutPointer) {
+    EXPECT_EQ(get(u"sourcename"), std::make_pair(SL_NOT_INITIALIZED, std::u16string(u"(null)")));
+    EXPECT_EQ(get(nullptr).first, SL_NOT_INITIALIZED);
+    EXPECT_EQ(SetParam(u"sourcename", u"x"), SL_NOT_INITIALIZED);
+    EXPECT_EQ(SetParam(nullptr, nullptr), SL_NOT_INITIALIZED);
+    start();
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(get(u"numcategories").first, SL_NOT_INITIALIZED);
+}
+
+TEST_F(Params, ReadsTheBareNameAndTheCount) {
+    start();
+    EXPECT_EQ(get(u"sourcename"), std::make_pair(SL_OK, std::u16string(u"Demo")));
+    EXPECT_EQ(get(u"numcategories"), std::make_pair(SL_OK, std::u16string(u"42")));
+    state.numCategories = 2147483647;
+    EXPECT_EQ(get(u"numcategories").second, u"2147483647");
+}
+
+TEST_F(Params, NamesMatchExactly) {
+    start();
+    for (const char16_t* name : {u"SourceName", u"SOURCENAME", u"sourcename ", u" sourcename", u"source",
+                                 u"sourcenames", u"numCategories", u"numcategorie", u"", u"sourcename,numcategories"}) {
+        EXPECT_EQ(get(name), std::make_pair(SL_UNKNOWN_PARAM, std::u16string(u"(null)")));
+        EXPECT_EQ(SetParam(name, u"7"), SL_UNKNOWN_PARAM);
+    }
+    EXPECT_EQ(get(nullptr).first, SL_UNKNOWN_PARAM);
+    EXPECT_EQ(SetParam(nullptr, u"x"), SL_UNKNOWN_PARAM);
+    EXPECT_EQ(SetParam(u"other", nullptr), SL_UNKNOWN_PARAM);
+    EXPECT_EQ(GetParam(u"sourcename", nullptr), SL_FAILED);
+}
+
+TEST_F(Params, NoCountStoredReadsAsNoValue) {
+    start(u"host -sourcename Demo");
+    EXPECT_EQ(get(u"numcategories").first, SL_NO_VALUE);
+}
+
+TEST_F(Params, SetCategoryCount) {
+    start();
+    struct { const char16_t* value; int32_t result; const char16_t* after; } const cases[] = {
+        {u"12", SL_OK, u"12"},
+        {u"2147483647", SL_OK, u"2147483647"},
+        {u"2147483648", SL_FAILED, u"2147483647"},
+        {u"-1", SL_FAILED, u"2147483647"},
+        {u" 5", SL_FAILED, u"2147483647"},
+        {u"5x", SL_FAILED, u"2147483647"},
+        {u"", SL_EMPTY_VALUE, u"2147483647"},
+        {nullptr, SL_EMPTY_VALUE, u"2147483647"},
+        {u"0007", SL_OK, u"7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetParam(u"numcategories", c.value), c.result);
+        EXPECT_EQ(get(u"numcategories").second, c.after);
+    }
+    EXPECT_EQ(SetParam(u"numcategories", u"0"), SL_OK);
+    EXPECT_EQ(get(u"numcategories").first, SL_NO_VALUE);
+    EXPECT_EQ(standin::registryWrites(), 4u) << "only the start wrote to the registry";
+}
+
+TEST_F(Params, SetSourceNameChangesOnlyWhatGetParamReports) {
+    start();
+    EXPECT_EQ(SetParam(u"sourcename", u""), SL_EMPTY_VALUE);
+    EXPECT_EQ(SetParam(u"sourcename", nullptr), SL_EMPTY_VALUE);
+    EXPECT_EQ(get(u"sourcename").second, u"Demo");
+    EXPECT_EQ(SetParam(u"sourcename", u"Renamed"), SL_OK);
+    EXPECT_EQ(get(u"sourcename").second, u"Renamed");
+    EXPECT_EQ(Initialize(nullptr), SL_OK);
+    EXPECT_EQ(get(u"sourcename").second, u"Renamed") << "a nested start keeps it";
+    EXPECT_EQ(Terminate(), SL_OK);
+
+    EXPECT_EQ(Log(3, 1, 1, 0, nullptr), SL_OK);
+    EXPECT_EQ(standin::records().at(0).sourceName, u"Orvanta_Demo") << "events go to the source opened at start";
+    EXPECT_EQ(standin::registerCalls(), 1u);
+    EXPECT_EQ(standin::registryWrites(), 4u);
+    EXPECT_FALSE(standin::keyExists(keyOf(u"Renamed")));
+}
+
+TEST_F(Params, StringsOutliveTheStop) {
+    start();
+    SL_CHAR* name = nullptr;
+    ASSERT_EQ(GetParam(u"sourcename", &name), SL_OK);
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(std::u16string(name), u"Demo");
+    EXPECT_EQ(FreeString(name), SL_OK);
+    EXPECT_EQ(FreeString(nullptr), SL_FAILED);
+}
+
+TEST_F(Params, VersionIsOneAtEveryStage) {
+    EXPECT_EQ(GetDLLVersion(), 1);
+    start();
+    EXPECT_EQ(GetDLLVersion(), 1);
+    EXPECT_EQ(Terminate(), SL_OK);
+    EXPECT_EQ(GetDLLVersion(), 1);
+}
+
+// Every allocation of every path fails in turn; the answer is SL_FAILED, nothing is handed out,
+// nothing leaks and the state is as before.
+TEST_F(Params, AllocationFailureChangesNothing) {
+    start();
+    struct Path {
+        const char* what;
+        std::function<int32_t()> call;
+    };
+    SL_CHAR* out = kSentinel;
+    const Path paths[] = {
+        {"GetParamList", [&] { return GetParamList(&out); }},
+        {"GetParam sourcename", [&] { return GetParam(u"sourcename", &out); }},
+        {"GetParam numcategories", [&] { return GetParam(u"numcategories", &out); }},
+        {"SetParam sourcename", [&] { return SetParam(u"sourcename", u"Other"); }},
+        {"SetParam numcategories", [&] { return SetParam(u"numcategories", u"99"); }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.what);
+        int32_t result = -1;
+        std::size_t rounds = allochook::failEach(
+            [&] { out = kSentinel; result = p.call(); },
+            [&](std::size_t k, const allochook::Counts& c) {
+                EXPECT_EQ(result, SL_FAILED) << k;
+                EXPECT_EQ(out == kSentinel || out == nullptr, true) << k;
+                EXPECT_EQ(c.live, 0) << k;
+                EXPECT_EQ(std::u16string(state.sourceName), u"Demo") << k;
+                EXPECT_EQ(state.numCategories, 42) << k;
+                expectConsistent();
+            });
+        EXPECT_GE(rounds, 1u);
+        EXPECT_EQ(result, SL_OK);
+        if (out != kSentinel && out != nullptr) FreeString(out);
+        state.numCategories = 42;
+        ASSERT_EQ(SetParam(u"sourcename", u"Demo"), SL_OK);
+    }
+}
+
+}  // namespace

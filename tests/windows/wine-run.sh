@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs a Windows program under wine64 in the build's own Wine prefix.
+#   wine-run.sh PROGRAM [ARGS...]   run it (exit status passed on)
+#   wine-run.sh --start             make the prefix if missing and keep a wineserver running
+#   wine-run.sh --stop              stop that wineserver
+# The prefix is $SL_WINEPREFIX, or wineprefix/ beside the build's bin/ directory.
+set -e
+here=$(pwd)
+if [ -z "${SL_WINEPREFIX:-}" ]; then
+    d=$here
+    while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+    SL_WINEPREFIX="$d/wineprefix"
+fi
+export WINEPREFIX="$SL_WINEPREFIX"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEARCH=win64
+PATH=/usr/lib/wine:$PATH
+export PATH
+case "${1:-}" in
+--start)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        wine64 wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+    wineserver -p
+    exit 0 ;;
+--stop)
+    wineserver -k 2>/dev/null || true
+    exit 0 ;;
+esac
+exec wine64 "$@"
