@@ -24,7 +24,7 @@ case "${1:-}" in
         wine64 wineboot -i >/dev/null 2>&1 || true
         wineserver -w
     fi
-    wineserver -p
+    wineserver -p </dev/null >/dev/null 2>&1
     exit 0 ;;
 --stop)
     wineserver -k 2>/dev/null || true

@@ -1,0 +1,12 @@
+#!/bin/sh
+# The main job: builds systemlogger.dll and the sample host, and runs the host under wine64. The
+# host's own lines go to standard output; what Wine's event log received (each ReportEventW and
+# its strings) is shown on standard error. Arguments replace the default parameter-line options.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 --target demo_host systemlogger >/dev/null
+cd build/windows-x64/bin
+WINEDEBUG="${WINEDEBUG:--all,fixme+advapi,+eventlog}" ../../../tests/windows/wine-run.sh --start
+WINEDEBUG="${WINEDEBUG:--all,fixme+advapi,+eventlog}" ../../../tests/windows/wine-run.sh ./demo_host.exe "$@"

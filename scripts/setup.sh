@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what the build and the tests need, when it is missing. Installs only as root
+# (with apt-get); otherwise names what is missing and stops.
+set -eu
+packages="cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages:$missing (run this script as root to install them)" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends $missing

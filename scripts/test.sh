@@ -1,0 +1,18 @@
+#!/bin/sh
+# All the tests: native, under ASan+UBSan and TSan, valgrind memcheck on the native tests, the
+# fuzz targets briefly, and the real DLL under wine64.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+for preset in native asan tsan windows-x64; do
+    echo "=== $preset"
+    cmake --workflow --preset "$preset"
+done
+echo "=== valgrind memcheck"
+valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    build/native/tests/native/native_tests --gtest_filter=-*DeathTest*
+if [ -f fuzz/CMakeLists.txt ]; then
+    echo "=== fuzz (short runs)"
+    cmake --workflow --preset fuzz
+fi
+echo "all tests passed"
