@@ -22,6 +22,9 @@ case "${1:-}" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wine64 wineboot -i >/dev/null 2>&1 || true
+        # No display here: with the null graphics driver the desktop starts without one, instead
+        # of every first program waiting minutes at exit for an explorer that cannot start.
+        wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
         wineserver -w
     fi
     wineserver -p </dev/null >/dev/null 2>&1

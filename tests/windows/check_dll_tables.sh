@@ -1,0 +1,20 @@
+#!/bin/sh
+# Checks the DLL's tables: the nine exports by their plain names and nothing else, and imports
+# from system DLLs only (the C++ runtime and winpthreads are linked in).
+#   check_dll_tables.sh OBJDUMP DLL
+set -u
+dump=$("$1" -p "$2") || exit 1
+fail=0
+exports=$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+want="FreeString GetDLLVersion GetParam GetParamList Initialize Log SetParam Terminate Trace "
+[ "$exports" = "$want" ] || { echo "exports: '$exports', want '$want'"; fail=1; }
+imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u | tr '\n' ' ')
+for dll in $imports; do
+    case "$dll" in
+    KERNEL32.DLL|ADVAPI32.DLL|MSVCRT.DLL|USER32.DLL|NTDLL.DLL) ;;
+    *) echo "imports a non-system DLL: $dll"; fail=1 ;;
+    esac
+done
+echo "exports: $exports"
+echo "imports: $imports"
+exit $fail
