@@ -22,12 +22,15 @@ case "${1:-}" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wine64 wineboot -i >/dev/null 2>&1 || true
-        # No display here: with the null graphics driver the desktop starts without one, instead
-        # of every first program waiting minutes at exit for an explorer that cannot start.
+        # There is no display: the null graphics driver lets the desktop process start without one.
         wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
         wineserver -w
     fi
     wineserver -p </dev/null >/dev/null 2>&1
+    # The first program of a session starts the prefix's services, which then live as long as
+    # the server and keep the standard handles they inherited. Start them here, on /dev/null,
+    # so that they never hold the output pipe of a test and make ctest wait for it.
+    wine64 reg query 'HKLM\Software' </dev/null >/dev/null 2>&1 || true
     exit 0 ;;
 --stop)
     wineserver -k 2>/dev/null || true
