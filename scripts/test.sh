@@ -9,7 +9,10 @@ for preset in native asan tsan windows-x64; do
     cmake --workflow --preset "$preset"
 done
 echo "=== valgrind memcheck"
+# The tests' own operator new (which counts and fails allocations) stays in place; it allocates
+# with malloc, which memcheck watches.
 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    --soname-synonyms=somalloc=nouserintercepts \
     build/native/tests/native/native_tests --gtest_filter=-*DeathTest*
 if [ -f fuzz/CMakeLists.txt ]; then
     echo "=== fuzz (short runs)"

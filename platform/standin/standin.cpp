@@ -37,6 +37,8 @@ std::u16string fold(std::u16string s) {
     return s;
 }
 
+const char16_t kDefaultModulePath[] = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
+
 struct Key {
     std::u16string path;  // as first created
     std::map<std::u16string, RegistryValue> values;  // by folded name
@@ -57,7 +59,7 @@ struct World {
     std::map<HKEY, std::u16string> openKeys;  // handle -> folded full path
     std::map<HANDLE, Source> sources;
     std::uintptr_t nextHandle = 0x1000;
-    std::u16string modulePath = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
+    std::u16string modulePath = kDefaultModulePath;
 };
 
 World& world() {
@@ -102,6 +104,7 @@ void reset() {
     w.keys.clear();
     w.openKeys.clear();
     w.sources.clear();
+    w.modulePath = kDefaultModulePath;
 }
 
 void setRecording(bool on) {

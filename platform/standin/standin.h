@@ -44,7 +44,8 @@ struct RegistryValue {
     std::vector<BYTE> data;
 };
 
-// Clears registry, records, event sources, faults and counters; keeps the module path.
+// Clears registry, records, event sources, faults and counters, and restores the default module
+// path (C:\Program Files\Orvanta\bin\systemlogger.dll).
 void reset();
 
 // Records are kept only while recording is on (the default). With it off, ReportEventW does no
