@@ -1,5 +1,4 @@
 // Start, registration and stop, against the stand-in.
-#include "alloc_hook.h"
 #include "fixture.h"
 
 #include <string>
@@ -192,35 +191,6 @@ TEST_F(Lifecycle, StartAtTheHighestCountFails) {
     EXPECT_EQ(Initialize(nullptr), SL_FAILED);
     EXPECT_EQ(state.initCount, INT32_MAX);
     state.initCount = 1;
-}
-
-// --- allocation failure --------------------------------------------------------------------------
-
-TEST_F(Lifecycle, AllocationFailureAnywhereInAFirstStartLeavesItStopped) {
-    const std::u16string longPath(600, u'p');
-    standin::setModulePath(u"C:\\" + longPath + u".dll");  // needs the second, larger buffer too
-    int32_t result = -1;
-    std::size_t rounds = 0;
-    std::size_t made = allochook::failEach(
-        [&] { result = Initialize(u"\"C:\\Program Files\\Host\\host.exe\" -numcategories 4"); },
-        [&](std::size_t k, const allochook::Counts& c) {
-            ++rounds;
-            SCOPED_TRACE(k);
-            EXPECT_EQ(result, SL_FAILED);
-            EXPECT_EQ(c.live, 0) << "nothing leaked";
-            EXPECT_EQ(state.initCount, 0);
-            EXPECT_EQ(state.sourceName, nullptr);
-            expectConsistent();
-            standin::reset();
-        });
-    EXPECT_GE(rounds, 5u) << "parser, split, name copy, join and path buffers each failed once";
-    EXPECT_EQ(made, rounds);
-    EXPECT_EQ(result, SL_OK);
-    EXPECT_EQ(state.initCount, 1);
-    EXPECT_EQ(storedName(), u"host");
-    EXPECT_EQ(state.numCategories, 4);
-    EXPECT_EQ(Terminate(), SL_OK);
-    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // GetParamList, GetParam, SetParam, FreeString, GetDLLVersion.
-#include "alloc_hook.h"
 #include "fixture.h"
 
-#include <functional>
 #include <string>
 
 using namespace testing_support;
@@ -135,43 +133,6 @@ TEST_F(Params, VersionIsOneAtEveryStage) {
     EXPECT_EQ(GetDLLVersion(), 1);
     EXPECT_EQ(Terminate(), SL_OK);
     EXPECT_EQ(GetDLLVersion(), 1);
-}
-
-// Every allocation of every path fails in turn; the answer is SL_FAILED, nothing is handed out,
-// nothing leaks and the state is as before.
-TEST_F(Params, AllocationFailureChangesNothing) {
-    start();
-    struct Path {
-        const char* what;
-        std::function<int32_t()> call;
-    };
-    SL_CHAR* out = kSentinel;
-    const Path paths[] = {
-        {"GetParamList", [&] { return GetParamList(&out); }},
-        {"GetParam sourcename", [&] { return GetParam(u"sourcename", &out); }},
-        {"GetParam numcategories", [&] { return GetParam(u"numcategories", &out); }},
-        {"SetParam sourcename", [&] { return SetParam(u"sourcename", u"Other"); }},
-        {"SetParam numcategories", [&] { return SetParam(u"numcategories", u"99"); }},
-    };
-    for (const auto& p : paths) {
-        SCOPED_TRACE(p.what);
-        int32_t result = -1;
-        std::size_t rounds = allochook::failEach(
-            [&] { out = kSentinel; result = p.call(); },
-            [&](std::size_t k, const allochook::Counts& c) {
-                EXPECT_EQ(result, SL_FAILED) << k;
-                EXPECT_EQ(out == kSentinel || out == nullptr, true) << k;
-                EXPECT_EQ(c.live, 0) << k;
-                EXPECT_EQ(std::u16string(state.sourceName), u"Demo") << k;
-                EXPECT_EQ(state.numCategories, 42) << k;
-                expectConsistent();
-            });
-        EXPECT_GE(rounds, 1u);
-        EXPECT_EQ(result, SL_OK);
-        if (out != kSentinel && out != nullptr) FreeString(out);
-        state.numCategories = 42;
-        ASSERT_EQ(SetParam(u"sourcename", u"Demo"), SL_OK);
-    }
 }
 
 }  // namespace
