@@ -4,25 +4,47 @@
 
 namespace systemlogger {
 
-bool HasInsertionMarker(const WCHAR* t) noexcept {
-    for (std::size_t i = 0; t[i] != 0; ++i) {
-        if (t[i] != WIDE('%')) continue;
-        ++i;  // the partner
-        if (Mosskit400::is_digit(t[i])) return true;
-        if (t[i] == 0) return false;
+namespace {
+
+// Writes the text at `r` to `w` with a blank before every marker's digit, the NUL included.
+// `w` may lie before `r` in the same array as long as it lags by at least the markers still
+// ahead: each unit is read before it can be overwritten.
+void WriteEscaped(const WCHAR* r, WCHAR* w) noexcept {
+    for (;;) {
+        WCHAR c = *r++;
+        *w++ = c;
+        if (c > WIDE('%')) continue;  // as in HasInsertionMarker: one test for most units
+        if (c == 0) return;
+        if (c != WIDE('%')) continue;
+        WCHAR partner = *r;
+        if (partner == 0) continue;  // the NUL is written next
+        if (Mosskit400::is_digit(partner)) *w++ = WIDE(' ');
+        *w++ = partner;
+        ++r;
     }
-    return false;
 }
 
-std::size_t CountInsertionMarkers(const WCHAR* t) noexcept {
+// The walk of HasInsertionMarker to the end: the number of markers of `t`, and its length.
+std::size_t Measure(const WCHAR* t, std::size_t& length) noexcept {
+    const WCHAR* p = t;
     std::size_t markers = 0;
-    for (std::size_t i = 0; t[i] != 0; ++i) {
-        if (t[i] != WIDE('%')) continue;
-        ++i;
-        if (Mosskit400::is_digit(t[i])) ++markers;
-        else if (t[i] == 0) break;
+    for (;; ++p) {
+        while (*p > WIDE('%')) ++p;
+        if (*p == 0) break;
+        if (*p != WIDE('%')) continue;
+        ++p;
+        if (Mosskit400::is_digit(*p)) ++markers;
+        else if (*p == 0) break;
     }
+    length = static_cast<std::size_t>(p - t);
     return markers;
+}
+
+}  // namespace
+
+std::size_t CountInsertionMarkers(const WCHAR* t) noexcept {
+    std::size_t length;
+    return Measure(t, length);
 }
 
 void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
@@ -30,24 +52,22 @@ void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
     if (markers == 0) return;
     const std::size_t n = s.getNChars();
     s.reserve(n + markers);
-    // Move the text (and its NUL) to the end of the room it will fill, then walk it from there,
-    // writing each unit back at its final place with a blank before every marker's digit. The
-    // read position never falls behind the write position, so nothing is overwritten unread.
+    // Move the text (and its NUL) to the end of the room it will fill, then write it back from
+    // there at its final place: the write position lags the read position by the markers ahead.
     WCHAR* u = s.beginWrite();
     std::memmove(u + markers, u, (n + 1) * sizeof(WCHAR));
-    const WCHAR* r = u + markers;
-    WCHAR* w = u;
-    while (*r != 0) {
-        WCHAR c = *r++;
-        *w++ = c;
-        if (c != WIDE('%')) continue;
-        WCHAR partner = *r;
-        if (partner == 0) break;
-        if (Mosskit400::is_digit(partner)) *w++ = WIDE(' ');
-        *w++ = partner;
-        ++r;
-    }
+    WriteEscaped(u + markers, u);
     s.setLength(n + markers);
+}
+
+Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {
+    std::size_t n;
+    const std::size_t markers = Measure(text, n);
+    if (n == 0) return Mosskit400::SWCharString();
+    Mosskit400::SWCharString copy(nullptr, 0, n + markers);
+    WriteEscaped(text, copy.beginWrite());
+    copy.setLength(n + markers);
+    return copy;
 }
 
 }  // namespace systemlogger

@@ -14,7 +14,19 @@
 namespace systemlogger {
 
 // True when `text` holds at least one marker. Stops at the first one; allocates nothing.
-bool HasInsertionMarker(const WCHAR* text) noexcept;
+// Inline: Log runs it on every string under the lock.
+inline bool HasInsertionMarker(const WCHAR* t) noexcept {
+    // Most units are neither NUL nor '%', and both lie at or below '%' (37): the inner loop
+    // settles those with one test each, and tells the NUL and the '%' apart only then.
+    for (;; ++t) {
+        while (*t > WIDE('%')) ++t;
+        if (*t == 0) return false;
+        if (*t != WIDE('%')) continue;
+        ++t;  // the partner, never the start of a pair of its own
+        if (Mosskit400::is_digit(*t)) return true;
+        if (*t == 0) return false;
+    }
+}
 
 // The number of markers in `text`.
 std::size_t CountInsertionMarkers(const WCHAR* text) noexcept;
@@ -24,5 +36,10 @@ std::size_t CountInsertionMarkers(const WCHAR* text) noexcept;
 // and holds none. Works in one pass over the text, and allocates only when `s` lacks the room
 // for the blanks or shares its buffer. May throw std::bad_alloc, leaving `s` as it was.
 void EscapeInsertionMarkers(Mosskit400::SWCharString& s);
+
+// A new string holding `text` escaped as EscapeInsertionMarkers would leave a copy of it, made
+// with one allocation of exactly the escaped length and written in one pass from `text`, which
+// is only read. May throw std::bad_alloc.
+Mosskit400::SWCharString EscapedCopy(const WCHAR* text);
 
 }  // namespace systemlogger
