@@ -1,6 +1,6 @@
 #!/bin/sh
 # All the tests: native, under ASan+UBSan and TSan, valgrind memcheck on the native tests, the
-# fuzz targets briefly, and the real DLL under wine64.
+# fuzz targets briefly, the real DLL under wine64, and one brief run of the benchmarks.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -18,4 +18,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
     echo "=== fuzz (short runs)"
     cmake --workflow --preset fuzz
 fi
+echo "=== benchmarks, once and briefly (they are measured, not tested)"
+./scripts/bench.sh --brief >/dev/null
 echo "all tests passed"

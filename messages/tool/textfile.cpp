@@ -260,10 +260,15 @@ void checkTexts(const TextFile& file, const TextFile* english, std::vector<Diagn
             // Data that is not language stays as in English: the pass-through text "%1", which makes
             // a record's first insertion string the whole message, and the time-zone definitions.
             const bool timeZoneDefinition = entry.id >= kFirstTimeZoneId && entry.id <= kLastTimeZoneId && entry.id % 2 == 0;
-            if ((*found->second == u"%1" || timeZoneDefinition) && entry.text != *found->second) {
-                refuse(std::string(timeZoneDefinition ? "a time-zone definition" : "the pass-through text \"%1\"") +
-                       " stays as in English");
-                continue;
+            if (entry.text != *found->second) {
+                if (timeZoneDefinition) {
+                    refuse("a time-zone definition stays as in English");
+                    continue;
+                }
+                if (*found->second == u"%1") {
+                    refuse("the pass-through text \"%1\" stays as in English");
+                    continue;
+                }
             }
             const uint16_t expected = scanMarkers(*found->second).numbers;
             if (markers.numbers != expected)
