@@ -1,7 +1,8 @@
 #!/bin/sh
 # Longer fuzzing than CI's fixed short runs.
 #   scripts/fuzz-long.sh [SECONDS] [TARGET...]
-# Builds the fuzz preset, then runs each target (guard, param_line, string_conv, split_path; all
+# Builds the fuzz preset, then runs each target (guard, param_line, string_conv, split_path,
+# catalog_text; all
 # by default) for SECONDS (default 600) on all cores but one, with a corpus in
 # build/fuzz/corpus/<target> that grows from run to run. A crash leaves its input in
 # build/fuzz/artifacts/<target>/ and ends the script with a non-zero status.
@@ -9,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-targets=${*:-guard param_line string_conv split_path}
+targets=${*:-guard param_line string_conv split_path catalog_text}
 jobs=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
 
 cmake --preset fuzz >/dev/null
