@@ -3,6 +3,7 @@
 
 #include "utility/registry.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -17,11 +18,13 @@ constexpr DWORD kTypesSupported = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | 
 // does not fit into MAX_PATH is asked for again with larger buffers, so that it is never
 // registered cut short.
 Mosskit400::SWCharString ModulePath() {
-    for (DWORD size = kModulePathUnits; size <= kLongestModulePath; size *= 2) {
+    const HMODULE module = state.moduleHandle.load(std::memory_order_relaxed);
+    for (DWORD size = kModulePathUnits;; size = std::min(2 * size, kLongestModulePath)) {
         std::unique_ptr<WCHAR[]> buffer(new WCHAR[size]);
-        DWORD n = GetModuleFileNameW(state.moduleHandle, buffer.get(), size);
+        DWORD n = GetModuleFileNameW(module, buffer.get(), size);
         if (n == 0) return Mosskit400::SWCharString();
         if (n < size) return Mosskit400::SWCharString(buffer.get(), n, 0);
+        if (size == kLongestModulePath) break;
     }
     return Mosskit400::SWCharString();
 }

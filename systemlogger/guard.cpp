@@ -1,14 +1,10 @@
 #include "systemlogger/guard.h"
 
-#include <cstring>
-
 namespace systemlogger {
 
 namespace {
 
 // Writes the text at `r` to `w` with a blank before every marker's digit, the NUL included.
-// `w` may lie before `r` in the same array as long as it lags by at least the markers still
-// ahead: each unit is read before it can be overwritten.
 void WriteEscaped(const WCHAR* r, WCHAR* w) noexcept {
     for (;;) {
         WCHAR c = *r++;
@@ -48,16 +44,7 @@ std::size_t CountInsertionMarkers(const WCHAR* t) noexcept {
 }
 
 void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
-    const std::size_t markers = CountInsertionMarkers(s.c_str());
-    if (markers == 0) return;
-    const std::size_t n = s.getNChars();
-    s.reserve(n + markers);
-    // Move the text (and its NUL) to the end of the room it will fill, then write it back from
-    // there at its final place: the write position lags the read position by the markers ahead.
-    WCHAR* u = s.beginWrite();
-    std::memmove(u + markers, u, (n + 1) * sizeof(WCHAR));
-    WriteEscaped(u + markers, u);
-    s.setLength(n + markers);
+    if (HasInsertionMarker(s.c_str())) s = EscapedCopy(s.c_str());
 }
 
 Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {

@@ -33,8 +33,9 @@ std::size_t CountInsertionMarkers(const WCHAR* text) noexcept;
 
 // Puts a blank between the '%' and the digit of every marker of `s`, and changes nothing else:
 // "%1%2" becomes "% 1% 2", "%12" becomes "% 12". The result is longer by the number of markers
-// and holds none. Works in one pass over the text, and allocates only when `s` lacks the room
-// for the blanks or shares its buffer. May throw std::bad_alloc, leaving `s` as it was.
+// and holds none. A string without a marker is left alone; one with markers takes its escaped
+// copy (EscapedCopy), so other copies of its buffer keep the text. May throw std::bad_alloc,
+// leaving `s` as it was.
 void EscapeInsertionMarkers(Mosskit400::SWCharString& s);
 
 // A new string holding `text` escaped as EscapeInsertionMarkers would leave a copy of it, made

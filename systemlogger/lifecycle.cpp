@@ -9,10 +9,11 @@
 using namespace systemlogger;
 using Mosskit400::SWCharString;
 
-// Records the module handle at every notification; nothing else, and no lock: the loader runs
-// it under its own lock, and the value is always the same.
+// Records the module handle at every notification; nothing else, and no lock: the value is
+// always the same, and the store is atomic because a thread notification may come while another
+// thread reads the handle inside Initialize.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
-    state.moduleHandle = instance;
+    state.moduleHandle.store(instance, std::memory_order_relaxed);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "systemlogger/systemlogger.h"
 #include "utility/string.h"
 
+#include <atomic>
 #include <cstdint>
 
 static_assert(sizeof(SL_CHAR) == sizeof(WCHAR), "SL_CHAR is the platform's UTF-16 unit");
@@ -19,7 +20,7 @@ struct SystemLoggerState {
     int32_t initCount;      // successful starts not yet matched by a Terminate; never negative
     WCHAR* sourceName;      // new[]'d bare source name, or null
     HANDLE hEventSource;    // the open event source while started, or null
-    HMODULE moduleHandle;   // this library's module; written by DllMain only
+    std::atomic<HMODULE> moduleHandle;  // this library's module; written by DllMain only
 };
 
 extern SystemLoggerState state;

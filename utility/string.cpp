@@ -14,13 +14,9 @@ typename SString_t<Unit>::Buffer* SString_t<Unit>::emptyBuffer() noexcept {
 template <class Unit>
 typename SString_t<Unit>::Buffer* SString_t<Unit>::allocate(std::size_t capacity) {
     if (capacity > (SIZE_MAX - sizeof(Buffer)) / sizeof(Unit) - 1) throw std::bad_alloc();
+    // The units run on past the declared one: the block is allocated with room for them all.
     void* raw = ::operator new(sizeof(Buffer) + capacity * sizeof(Unit));
-    Buffer* b = static_cast<Buffer*>(raw);
-    b->references.store(1, std::memory_order_relaxed);
-    b->length = 0;
-    b->capacity = capacity;
-    b->units[0] = 0;
-    return b;
+    return new (raw) Buffer{{1}, 0, capacity, {0}};
 }
 
 template <class Unit>

@@ -173,16 +173,21 @@ TEST_F(Lifecycle, DeregistrationFailingStillStops) {
     EXPECT_EQ(standin::deregisterCalls(), 1u);
 }
 
-TEST_F(Lifecycle, LongModulePathIsRegisteredWhole) {
-    std::u16string path = u"C:\\";
-    while (path.size() < 700) path += u"very long directory name\\";
-    path += u"systemlogger.dll";
-    standin::setModulePath(path);
-    ASSERT_EQ(Initialize(u"host -sourcename Long"), SL_OK);
-    EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"EventMessageFile"), path);
-    EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"CategoryMessageFile"), path);
-    EXPECT_EQ(Terminate(), SL_OK);
-    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
+TEST_F(Lifecycle, LongModulePathsAreRegisteredWhole) {
+    // Around each size the path is asked for with, up to the longest path Windows gives.
+    for (std::size_t units : {259u, 260u, 700u, 16639u, 16640u, 20000u, 32767u}) {
+        SCOPED_TRACE(units);
+        std::u16string path = u"C:\\";
+        while (path.size() < units - 16) path += u"d\\";
+        path.resize(units - 16, u'x');
+        path += u"systemlogger.dll";
+        ASSERT_EQ(path.size(), units);
+        standin::setModulePath(path);
+        ASSERT_EQ(Initialize(u"host -sourcename Long"), SL_OK);
+        EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"EventMessageFile"), path);
+        EXPECT_EQ(standin::stringValue(keyOf(u"Long"), u"CategoryMessageFile"), path);
+        EXPECT_EQ(Terminate(), SL_OK);
+    }
 }
 
 TEST_F(Lifecycle, StartAtTheHighestCountFails) {

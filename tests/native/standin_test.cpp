@@ -41,12 +41,12 @@ TEST(StandinLock, TracksItsHolder) {
 }
 
 TEST(StandinLoader, DllMainRecordsTheModuleHandleAtEveryNotification) {
-    systemlogger::state.moduleHandle = nullptr;
+    systemlogger::state.moduleHandle.store(nullptr);
     standin::notifyThread(DLL_THREAD_ATTACH);
-    EXPECT_EQ(systemlogger::state.moduleHandle, standin::moduleHandle());
-    systemlogger::state.moduleHandle = nullptr;
+    EXPECT_EQ(systemlogger::state.moduleHandle.load(), standin::moduleHandle());
+    systemlogger::state.moduleHandle.store(nullptr);
     standin::notifyThread(DLL_THREAD_DETACH);
-    EXPECT_EQ(systemlogger::state.moduleHandle, standin::moduleHandle());
+    EXPECT_EQ(systemlogger::state.moduleHandle.load(), standin::moduleHandle());
     // The lock exists before the first notification: static initialisation made it.
     EXPECT_FALSE(standin::heldByAnyThread(&systemlogger::stateLock.section));
 }

@@ -101,6 +101,7 @@ void checkInvariantsLocked() {
 // One host thread. `own` is the number of starts this thread holds.
 void hostThread(unsigned seed, std::size_t operations, Tally& tally, std::atomic<int>& finished,
                 allochook::Counts& counts) {
+    standin::notifyThread(DLL_THREAD_ATTACH);  // as the loader does for every new thread
     allochook::arm();
     std::minstd_rand random(seed);
     int own = 0;
@@ -215,6 +216,7 @@ void hostThread(unsigned seed, std::size_t operations, Tally& tally, std::atomic
     // Blocks may be freed by another thread than the one that made them (a name stored by one
     // start is released by whichever stop is last): count only once every thread is done.
     finished.fetch_add(1);
+    standin::notifyThread(DLL_THREAD_DETACH);
     while (finished.load() < kThreads) std::this_thread::yield();
     counts = allochook::disarm();
 }
