@@ -42,6 +42,18 @@ void showRegistration(const std::wstring& source) {
     }
 }
 
+// What an event viewer shows for the record: the text of the id from the DLL's own catalog, in
+// English, with the insertion string that reached the event log in place of %1.
+void showRendered(DWORD eventId, const wchar_t* written) {
+    wchar_t text[512];
+    DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(written)};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, dll.module, eventId,
+                             MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, 512,
+                             reinterpret_cast<va_list*>(args));
+    if (n == 0) std::printf("    (no text for %lu: error %lu)\n", eventId, GetLastError());
+    else std::printf("    a viewer shows: %ls", text);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -69,6 +81,7 @@ int wmain(int argc, wchar_t** argv) {
     // The road of one event: a file name that holds "%1" goes to the event log as "% 1".
     const SL_CHAR* file[] = {L"C:\\Reports\\Sales %1 Quarter.rpt"};
     show("Log(0 error, category 1, 33003 \"Unable to open file %1.\")", dll.Log(0, 1, 33003, 1, file));
+    showRendered(33003, L"C:\\Reports\\Sales % 1 Quarter.rpt");
     const SL_CHAR* audit[] = {L"Audit of the nightly run"};
     show("Log(1 audit success, category 40, 35303)", dll.Log(1, 40, 35303, 1, audit));
     const SL_CHAR* warning[] = {L"Report print engine"};
@@ -80,7 +93,8 @@ int wmain(int argc, wchar_t** argv) {
 
     std::printf("Parameters:\n");
     SL_CHAR* list = nullptr;
-    show("GetParamList()", dll.GetParamList(&list), list);
+    const int32_t listed = dll.GetParamList(&list);
+    show("GetParamList()", listed, list);
     if (list) dll.FreeString(list);
     showParam("sourcename");
     showParam("numcategories");

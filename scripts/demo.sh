@@ -9,4 +9,7 @@ cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 --target demo_host systemlogger >/dev/null
 cd build/windows-x64/bin
 WINEDEBUG="${WINEDEBUG:--all,fixme+advapi,+eventlog}" ../../../tests/windows/wine-run.sh --start
-WINEDEBUG="${WINEDEBUG:--all,fixme+advapi,+eventlog}" ../../../tests/windows/wine-run.sh ./demo_host.exe "$@"
+status=0
+WINEDEBUG="${WINEDEBUG:--all,fixme+advapi,+eventlog}" ../../../tests/windows/wine-run.sh ./demo_host.exe "$@" || status=$?
+../../../tests/windows/wine-run.sh --stop
+exit $status
