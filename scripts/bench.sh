@@ -7,6 +7,7 @@
 # Exit status 0 whenever everything built and ran; missed goals are reported, not failed.
 set -eu
 cd "$(dirname "$0")/.."
+./scripts/setup.sh
 brief=false
 [ "${1:-}" = "--brief" ] && brief=true
 
