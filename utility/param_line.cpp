@@ -15,21 +15,21 @@ Token readToken(const WCHAR*& p, const WCHAR* end) {
     Token t;
     bool quoted = false;
     t.isOption = *p == WIDE('-') && p + 1 != end && !isBlank(p[1]) && p[1] != WIDE('"');
-    const WCHAR* start = p;
-    // First pass finds the token's end and its length without quotes, so that it is built with
-    // one allocation.
+    // First pass: the token's end and its length without quotes, so that it is built with one
+    // allocation (and an empty one, such as "", with none).
     std::size_t length = 0;
     const WCHAR* q = p;
     for (; q != end && (quoted || !isBlank(*q)); ++q) {
         if (*q == WIDE('"')) quoted = !quoted;
         else ++length;
     }
-    t.text.reserve(length);
-    WCHAR* out = length ? t.text.beginWrite() : nullptr;
-    std::size_t n = 0;
-    for (const WCHAR* r = start; r != q; ++r)
-        if (*r != WIDE('"')) out[n++] = *r;
-    if (length) t.text.setLength(n);
+    if (length != 0) {
+        t.text = SWCharString(nullptr, 0, length);
+        WCHAR* out = t.text.beginWrite();
+        for (const WCHAR* r = p; r != q; ++r)
+            if (*r != WIDE('"')) *out++ = *r;
+        t.text.setLength(length);
+    }
     p = q;
     return t;
 }

@@ -118,7 +118,6 @@ TEST_F(Lifecycle, CategoryCountIsKeptAcrossStopsAndFailedStarts) {
     EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 12u);
     EXPECT_EQ(standin::stringValue(keyOf(u"A"), u"EventMessageFile"), u"D:\\moved\\systemlogger.dll");
     EXPECT_EQ(Terminate(), SL_OK);
-    standin::setModulePath(u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll");
 }
 
 TEST_F(Lifecycle, FreshProcessWithoutCountRegistersZero) {
