@@ -1,46 +1,46 @@
 #include "systemlogger/guard.h"
 
+#include <cstring>
+
 namespace systemlogger {
 
-namespace {
-
-// Writes the text at `r` to `w` with a blank before every marker's digit, the NUL included.
-void WriteEscaped(const WCHAR* r, WCHAR* w) noexcept {
+std::size_t MeasureInsertionMarkers(const WCHAR* text, std::size_t& length) noexcept {
+    const WCHAR* p = text;
+    std::size_t markers = 0;
     for (;;) {
-        WCHAR c = *r++;
-        *w++ = c;
-        if (c > WIDE('%')) continue;  // as in HasInsertionMarker: one test for most units
-        if (c == 0) return;
-        if (c != WIDE('%')) continue;
-        WCHAR partner = *r;
-        if (partner == 0) continue;  // the NUL is written next
+        p = FindPercentOrNul(p);
+        if (*p == 0) break;
+        const WCHAR partner = *++p;
+        if (partner == 0) break;
+        if (Mosskit400::is_digit(partner)) ++markers;
+        ++p;
+    }
+    length = static_cast<std::size_t>(p - text);
+    return markers;
+}
+
+WCHAR* WriteEscaped(const WCHAR* r, WCHAR* w) noexcept {
+    for (;;) {
+        const WCHAR* stop = FindPercentOrNul(r);
+        const std::size_t plain = static_cast<std::size_t>(stop - r);
+        std::memcpy(w, r, plain * sizeof(WCHAR));
+        w += plain;
+        r = stop;
+        if (*r == 0) break;
+        *w++ = *r++;  // the '%'
+        const WCHAR partner = *r;
+        if (partner == 0) break;
         if (Mosskit400::is_digit(partner)) *w++ = WIDE(' ');
         *w++ = partner;
         ++r;
     }
+    *w = 0;
+    return w;
 }
 
-// The walk of HasInsertionMarker to the end: the number of markers of `t`, and its length.
-std::size_t Measure(const WCHAR* t, std::size_t& length) noexcept {
-    const WCHAR* p = t;
-    std::size_t markers = 0;
-    for (;; ++p) {
-        while (*p > WIDE('%')) ++p;
-        if (*p == 0) break;
-        if (*p != WIDE('%')) continue;
-        ++p;
-        if (Mosskit400::is_digit(*p)) ++markers;
-        else if (*p == 0) break;
-    }
-    length = static_cast<std::size_t>(p - t);
-    return markers;
-}
-
-}  // namespace
-
-std::size_t CountInsertionMarkers(const WCHAR* t) noexcept {
+std::size_t CountInsertionMarkers(const WCHAR* text) noexcept {
     std::size_t length;
-    return Measure(t, length);
+    return MeasureInsertionMarkers(text, length);
 }
 
 void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
@@ -49,7 +49,7 @@ void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
 
 Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {
     std::size_t n;
-    const std::size_t markers = Measure(text, n);
+    const std::size_t markers = MeasureInsertionMarkers(text, n);
     if (n == 0) return Mosskit400::SWCharString();
     Mosskit400::SWCharString copy(nullptr, 0, n + markers);
     WriteEscaped(text, copy.beginWrite());
