@@ -77,7 +77,9 @@ void checkPlaced(const char16_t* p, const std::u16string& t, std::size_t markers
     check(length == t.size());
     static std::u16string out;
     out.assign(escaped.size() + 1, u'?');
-    check(systemlogger::WriteEscaped(p, out.data()) == out.data() + escaped.size());
+    const char16_t* const stop = systemlogger::FindMarkerOrNul(p);
+    check(systemlogger::WriteEscaped(p, stop, out.data(), out.data() + escaped.size()) == nullptr);  // one unit short
+    check(systemlogger::WriteEscaped(p, stop, out.data(), out.data() + escaped.size() + 1) == out.data() + escaped.size());
     check(std::memcmp(out.data(), escaped.data(), escaped.size() * sizeof(char16_t)) == 0 && out[escaped.size()] == 0);
     // The walk one unit at a time stops where the build's walk does, at each marker in turn.
     for (const char16_t* q = p;;) {

@@ -1,4 +1,5 @@
 // Log and Trace.
+#include "systemlogger/copy.h"
 #include "systemlogger/guard.h"
 #include "systemlogger/state.h"
 
@@ -37,16 +38,17 @@ struct FreeBlock {
 };
 using HeapBlock = std::unique_ptr<void, FreeBlock>;
 
-// Writes the event with the host's strings up to `first`, the first that needs a copy, and from
-// there on escaped copies in place of the strings that hold a marker. The pointer array goes
-// into kLogStackRoom when it fits and is allocated otherwise; so are the copies, in what the array
-// leaves of the room, or else in one allocation for all of them. Two walks over the strings from
-// `first` on: the first measures each one and takes its pointer, or null for one that needs a
-// copy (the host's are never null here); the second writes the copies in the null places.
+// Writes the event with the host's strings up to `first`, the first that needs a copy (its first
+// marker's digit at `firstStop`), and from there on escaped copies in place of the strings that
+// hold a marker. The pointer array goes
+// into kLogStackRoom when it fits and is allocated otherwise. The copies are written into what
+// the array leaves of the room as the strings are met; from the first that does not fit on, the
+// strings left are measured, and their copies written into one allocation for all of them.
 // Everything is freed before the return. Not inlined: the room stays off the stack of calls
 // without copies.
 [[gnu::noinline]] int32_t ReportWithCopies(WORD type, int32_t category, int32_t eventId, uint32_t numParameters,
-                                           const SL_CHAR* const* paramArray, uint32_t first) noexcept {
+                                           const SL_CHAR* const* paramArray, uint32_t first,
+                                           const WCHAR* firstStop) noexcept {
     alignas(LPCWSTR) unsigned char room[kLogStackRoom];
     std::size_t roomUsed = 0;
     HeapBlock heapArray, heapCopies;
@@ -61,34 +63,53 @@ using HeapBlock = std::unique_ptr<void, FreeBlock>;
         vecParamArray = static_cast<LPCWSTR*>(heapArray.get());
     }
 
-    uint32_t size = 0;
-    for (; size < first; ++size) vecParamArray[size] = paramArray[size];
-    std::size_t copyUnits = 0;  // of all copies, their NULs included
-    for (uint32_t i = first; i < numParameters; ++i) {
+    CopyBytes(vecParamArray, paramArray, first * sizeof(LPCWSTR));
+    uint32_t size = first;
+    WCHAR* copy = reinterpret_cast<WCHAR*>(room + roomUsed);
+    const WCHAR* const roomEnd = reinterpret_cast<const WCHAR*>(room + sizeof room);
+    uint32_t i = first;
+    for (; i < numParameters; ++i) {
         const WCHAR* text = paramArray[i];
         if (text == nullptr) return SL_FAILED;
-        std::size_t length;
-        const std::size_t markers = MeasureInsertionMarkers(text, length);
-        if (markers != 0) {
-            // The same text may be passed many times over: the sum can exceed the address space.
-            const std::size_t units = length + markers + 1;
-            if (units > SIZE_MAX / sizeof(WCHAR) - copyUnits) return SL_FAILED;
-            copyUnits += units;
-            text = nullptr;
+        const WCHAR* stop = i == first ? firstStop : FindMarkerOrNul(text);
+        if (*stop != 0) {
+            WCHAR* nul = WriteEscaped(text, stop, copy, roomEnd);
+            if (nul == nullptr) break;
+            text = copy;
+            copy = nul + 1;
         }
         vecParamArray[size++] = text;
     }
 
-    WCHAR* copies = reinterpret_cast<WCHAR*>(room + roomUsed);
-    if (copyUnits * sizeof(WCHAR) > sizeof room - roomUsed) {
+    if (i < numParameters) {
+        // Past the room: the strings left measured, each that needs a copy marked with null in
+        // the array (the host's are never null here), then the copies written.
+        std::size_t copyUnits = 0;  // of all these copies, their NULs included
+        for (uint32_t j = i; j < numParameters; ++j) {
+            const WCHAR* text = paramArray[j];
+            if (text == nullptr) return SL_FAILED;
+            if (j == i || HasInsertionMarker(text)) {
+                std::size_t length;
+                const std::size_t markers = MeasureInsertionMarkers(text, length);
+                const std::size_t units = length + markers + 1;
+                // The same text may be passed many times over: the sum can exceed the address space.
+                if (units > SIZE_MAX / sizeof(WCHAR) - copyUnits) return SL_FAILED;
+                copyUnits += units;
+                text = nullptr;
+            }
+            vecParamArray[size++] = text;
+        }
         heapCopies.reset(::operator new(copyUnits * sizeof(WCHAR), std::nothrow));
         if (!heapCopies) return SL_FAILED;
-        copies = static_cast<WCHAR*>(heapCopies.get());
-    }
-    for (uint32_t i = first; i < numParameters; ++i) {
-        if (vecParamArray[i] != nullptr) continue;
-        vecParamArray[i] = copies;
-        copies = WriteEscaped(paramArray[i], copies) + 1;
+        copy = static_cast<WCHAR*>(heapCopies.get());
+        const WCHAR* const heapEnd = copy + copyUnits;
+        for (uint32_t j = i; j < numParameters; ++j) {
+            if (vecParamArray[j] != nullptr) continue;
+            WCHAR* nul = WriteEscaped(paramArray[j], FindMarkerOrNul(paramArray[j]), copy, heapEnd);
+            if (nul == nullptr) return SL_FAILED;  // the host's strings changed under the call
+            vecParamArray[j] = copy;
+            copy = nul + 1;
+        }
     }
 
     if (size != numParameters && Mosskit400::ShouldAssert())
@@ -112,12 +133,14 @@ extern "C" int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint
     if (numParameters != 0 && paramArray == nullptr) return SL_FAILED;
 
     uint32_t first = 0;
+    const WCHAR* stop = nullptr;  // HasInsertionMarker's walk, keeping where it stopped
     for (; first < numParameters; ++first) {
         if (paramArray[first] == nullptr) return SL_FAILED;
-        if (HasInsertionMarker(paramArray[first])) break;
+        stop = FindMarkerOrNul(paramArray[first]);
+        if (*stop != 0) break;
     }
     if (first == numParameters) return Report(type, category, eventId, numParameters, const_cast<LPCWSTR*>(paramArray));
-    return ReportWithCopies(type, category, eventId, numParameters, paramArray, first);
+    return ReportWithCopies(type, category, eventId, numParameters, paramArray, first, stop);
 }
 
 extern "C" int32_t Trace(void) { return SL_OK; }

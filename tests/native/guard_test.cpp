@@ -135,7 +135,10 @@ TEST(Guard, TextsAtEveryOffsetOfAPage) {
             ASSERT_EQ(HasInsertionMarker(p), c.hasMarker) << "NUL at unit " << nul;
             ASSERT_EQ(MeasureInsertionMarkers(p, length), markers) << "NUL at unit " << nul;
             ASSERT_EQ(length, t.size()) << "NUL at unit " << nul;
-            ASSERT_EQ(WriteEscaped(p, escaped.data()), escaped.data() + escaped.size() - 1);
+            WCHAR* const out = escaped.data();
+            const char16_t* const stop = systemlogger::FindMarkerOrNul(p);
+            ASSERT_EQ(WriteEscaped(p, stop, out, out + escaped.size() - 1), nullptr) << "one unit short of the room";
+            ASSERT_EQ(WriteEscaped(p, stop, out, out + escaped.size()), out + escaped.size() - 1);
             ASSERT_EQ(escaped.substr(0, escaped.size() - 1), c.escaped) << "NUL at unit " << nul;
             // The one-unit-at-a-time walk stops where the vector walk does, from every unit it
             // may begin at.
