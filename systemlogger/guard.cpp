@@ -2,12 +2,6 @@
 
 #include "systemlogger/copy.h"
 
-#include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace systemlogger {
 
 const WCHAR* FindMarkerOrNulScalar(const WCHAR* p) noexcept {
@@ -21,7 +15,6 @@ const WCHAR* FindMarkerOrNulScalar(const WCHAR* p) noexcept {
         if (Mosskit400::is_digit(*p) || *p == 0) return p;
     }
 }
-
 
 std::size_t MeasureInsertionMarkers(const WCHAR* text, std::size_t& length) noexcept {
     std::size_t markers = 0;

@@ -30,6 +30,8 @@ namespace systemlogger {
 // FindMarkerOrNulScalar, the walk one unit at a time.
 const WCHAR* FindMarkerOrNulScalar(const WCHAR* p) noexcept;
 
+#if defined(__SSE2__)
+
 namespace guard_detail {
 
 // True when the run of '%' that ends right before `digit`, counted back to `begin` at most, is
@@ -39,12 +41,6 @@ inline bool OddRunBefore(const WCHAR* digit, const WCHAR* begin) noexcept {
     while (q != begin && q[-1] == WIDE('%')) --q;
     return ((digit - q) & 1) != 0;
 }
-
-}  // namespace guard_detail
-
-#if defined(__SSE2__)
-
-namespace guard_detail {
 
 // Sixteen units as sixteen bytes that keep what the walk asks of them: each unit, read as a
 // signed 16-bit number, saturates to a signed byte, so NUL, '%' and the digits keep their values

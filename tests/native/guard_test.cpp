@@ -1,3 +1,4 @@
+#include "systemlogger/copy.h"
 #include "systemlogger/guard.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,6 +172,22 @@ TEST(Guard, VectorWalkAgreesWithTheScalarWalkOnEveryUnit) {
     }
 }
 #endif
+
+// Every size through each way CopyBytes copies (moves of 1 to 32 bytes, memcpy past 64), at
+// every offset of a block: exactly the n bytes, and nothing beside them.
+TEST(CopyBytes, EverySizeAtEveryOffset) {
+    unsigned char from[160], to[160];
+    for (std::size_t i = 0; i < sizeof from; ++i) from[i] = static_cast<unsigned char>(i + 1);
+    for (std::size_t n = 0; n <= 130; ++n)
+        for (std::size_t at = 0; at < 16; ++at) {
+            std::fill(std::begin(to), std::end(to), 0xEE);
+            systemlogger::CopyBytes(to + at, from + 16 - at, n);
+            for (std::size_t i = 0; i < sizeof to; ++i) {
+                const bool inside = i >= at && i < at + n;
+                ASSERT_EQ(to[i], inside ? from[16 - at + i - at] : 0xEE) << n << " bytes at " << at << ", byte " << i;
+            }
+        }
+}
 
 TEST(Guard, EscapingLeavesOtherCopiesOfTheBufferAlone) {
     Mosskit400::SWCharString original(u"a%1b");
