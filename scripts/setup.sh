@@ -1,9 +1,13 @@
 #!/bin/sh
-# Installs what the build and the tests need, when it is missing. Installs only as root
+# Installs what the build and the tests need, when it is missing. The catalog tool needs ICU,
+# enchant and the spelling dictionaries of the catalog's languages (voikko's for Finnish). Installs only as root
 # (with apt-get); otherwise names what is missing and stops.
 set -eu
 packages="cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
-g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+pkg-config libicu-dev libenchant-2-dev libenchant-2-voikko voikko-fi
+hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-nl hunspell-pt-br hunspell-da
+hunspell-sv hunspell-no hunspell-cs hunspell-sk hunspell-pl hunspell-hu hunspell-ru hunspell-th hunspell-ko"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
