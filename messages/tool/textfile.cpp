@@ -274,8 +274,11 @@ Percent readPercent(const std::u16string& text, size_t i) {
         size_t j = i + 2;
         int number = next - u'0';
         if (j < text.size() && isAsciiDigit(text[j])) number = number * 10 + (text[j++] - u'0');
-        if (number == 0) return {Percent::problem, j - i, 0, "%0 (it ends the message) is not used in the catalog's texts"};
-        if (number > 9) return {Percent::problem, j - i, 0, "marker %" + std::to_string(number) + " above %9, the highest the catalog uses"};
+        if (number == 0)
+            return {Percent::problem, j - i, 0, "%0 (it ends the message) is not used in the catalog's texts"};
+        if (number > 9)
+            return {Percent::problem, j - i, 0,
+                    "marker %" + std::to_string(number) + " above %9, the highest the catalog uses"};
         if (j < text.size() && text[j] == u'!') {
             const size_t close = text.find(u'!', j + 1);
             if (close == std::u16string::npos)
@@ -289,11 +292,13 @@ Percent readPercent(const std::u16string& text, size_t i) {
         return {Percent::marker, j - i, number, {}};
     }
     if (next == u'n' || next == u't' || next == u'r' || next == u'b' || next == u'.' || next == u'!')
-        return {Percent::problem, 2, 0, std::string("escape %") + static_cast<char>(next) + " is not used in the catalog's texts"};
+        return {Percent::problem, 2, 0,
+                std::string("escape %") + static_cast<char>(next) + " is not used in the catalog's texts"};
     if (isLetter(next)) {
         size_t j = i + 1;
         while (j < text.size() && isLetter(text[j])) ++j;
-        if (j < text.size() && text[j] == u'%' && (j + 1 == text.size() || (text[j + 1] != u'%' && !isAsciiDigit(text[j + 1]))))
+        const bool closed = j < text.size() && text[j] == u'%';
+        if (closed && (j + 1 == text.size() || (text[j + 1] != u'%' && !isAsciiDigit(text[j + 1]))))
             return {Percent::placeholder, j + 1 - i, 0, {}};
     }
     return {Percent::problem, 1, 0,
@@ -429,7 +434,8 @@ bool loadCatalog(const std::string& dir, const std::vector<uint32_t>& ids, Catal
         if (name[0] == '.') continue;
         const bool txt = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
         const bool named = txt && findLanguage(std::string_view(name).substr(0, name.size() - 4)) != nullptr;
-        if (named && item.is_regular_file(error)) continue;
+        std::error_code kind;
+        if (named && item.is_regular_file(kind)) continue;
         std::string reason = "'" + name + "' is not the text file of a language: ";
         if (named) {
             reason += "it is not a regular file";
