@@ -3,6 +3,7 @@
 // Every string handed to the host is new[]'d from this module's heap; FreeString releases it
 // with the matching delete[], so hosts never mix heaps.
 #include "systemlogger/state.h"
+#include "systemlogger/text.h"
 
 #include <cstring>
 #include <new>
