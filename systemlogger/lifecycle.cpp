@@ -1,5 +1,6 @@
 // DllMain, Initialize and Terminate.
 #include "systemlogger/state.h"
+#include "systemlogger/text.h"
 
 #include "utility/param_line.h"
 #include "utility/path.h"
@@ -36,6 +37,7 @@ int32_t FirstStart(const SL_CHAR* parameterLine) {
     if (args.Lookup(kNumCategoriesParam, count)) ConvertCategoryCount(count, state.numCategories);
 
     if (name.getNChars() == 0) return SL_EMPTY_VALUE;
+    if (!IsRegistrableSourceName(name)) return SL_FAILED;
 
     state.sourceName = CopyText(name.c_str(), name.getNChars());
     if (state.sourceName == nullptr) return SL_FAILED;

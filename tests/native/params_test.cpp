@@ -8,22 +8,9 @@ using systemlogger::state;
 
 namespace {
 
-SL_CHAR* const kSentinel = reinterpret_cast<SL_CHAR*>(0x1);
-
 class Params : public LibraryTest {
 protected:
     void start(const char16_t* line = u"host -sourcename Demo -numcategories 42") { ASSERT_EQ(Initialize(line), SL_OK); }
-    // GetParam's answer and text (freed here).
-    std::pair<int32_t, std::u16string> get(const SL_CHAR* name) {
-        SL_CHAR* v = kSentinel;
-        int32_t r = GetParam(name, &v);
-        std::u16string t = v ? std::u16string(v) : u"(null)";
-        if (v != kSentinel && v != nullptr) {
-            EXPECT_EQ(FreeString(v), SL_OK);
-        }
-        EXPECT_NE(v, kSentinel) << "the out pointer is always written";
-        return {r, t};
-    }
 };
 
 TEST_F(Params, ListNamesBothParametersInEveryState) {
