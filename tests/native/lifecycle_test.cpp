@@ -1,6 +1,7 @@
 // Start, registration and stop, against the stand-in.
 #include "fixture.h"
 
+#include <functional>
 #include <string>
 
 using namespace testing_support;
@@ -225,6 +226,44 @@ TEST_F(Lifecycle, StartAtTheHighestCountFails) {
     EXPECT_EQ(Initialize(nullptr), SL_FAILED);
     EXPECT_EQ(state.initCount, INT32_MAX);
     state.initCount = 1;
+}
+
+// The five exports that touch the state take the lock once for their whole body (the stand-in
+// aborts on a second entry by the same thread); the four others take it never.
+TEST(LockUse, EachExportEntersTheLockOnceOrNever) {
+    stopCompletely();
+    SL_CHAR* out = nullptr;
+    const SL_CHAR* strings[] = {u"%1", u"plain"};
+    struct Call {
+        const char* what;
+        std::function<int32_t()> call;
+        int32_t answer;
+        std::size_t entries;
+    } const calls[] = {
+        {"Initialize, first", [] { return Initialize(u"host -sourcename Demo -numcategories 4"); }, SL_OK, 1},
+        {"Initialize, nested", [] { return Initialize(nullptr); }, SL_OK, 1},
+        {"Log", [&] { return Log(0, 1, 1, 2, strings); }, SL_OK, 1},
+        {"GetParam", [&] { return GetParam(u"sourcename", &out); }, SL_OK, 1},
+        {"FreeString", [&] { return FreeString(out); }, SL_OK, 0},
+        {"SetParam", [] { return SetParam(u"numcategories", u"5"); }, SL_OK, 1},
+        {"GetParamList", [&] { return GetParamList(&out); }, SL_OK, 0},
+        {"FreeString, again", [&] { return FreeString(out); }, SL_OK, 0},
+        {"Trace", [] { return Trace(); }, SL_OK, 0},
+        {"GetDLLVersion", [] { return GetDLLVersion(); }, 1, 0},
+        {"Terminate, inner", [] { return Terminate(); }, SL_OK, 1},
+        {"Terminate, last", [] { return Terminate(); }, SL_OK, 1},
+        {"Terminate, stopped", [] { return Terminate(); }, SL_OK, 1},
+        {"Log, stopped", [&] { return Log(0, 1, 1, 2, strings); }, SL_NOT_INITIALIZED, 1},
+        {"GetParam, stopped", [&] { return GetParam(u"sourcename", &out); }, SL_NOT_INITIALIZED, 1},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = standin::entries(&systemlogger::stateLock.section);
+        EXPECT_EQ(c.call(), c.answer);
+        EXPECT_EQ(standin::entries(&systemlogger::stateLock.section) - before, c.entries);
+    }
+    expectConsistent();
+    stopCompletely();
 }
 
 }  // namespace
