@@ -32,13 +32,22 @@ typedef char16_t SL_CHAR;
 extern "C" {
 #endif
 
-/* Result codes. 101 is not used. */
-#define SL_OK              0   /* done */
-#define SL_FAILED          100 /* out of memory, a platform call failed, or an argument is unusable */
-#define SL_NOT_INITIALIZED 102 /* the library is not started */
-#define SL_UNKNOWN_PARAM   103 /* no parameter of that name */
-#define SL_EMPTY_VALUE     104 /* the source name would be empty */
-#define SL_NO_VALUE        105 /* the parameter holds no value */
+/*
+ * Result codes, each with its name, value and meaning; 101 is not used. SL_RESULT_CODES(X) calls
+ * X(name, value, meaning) once per code, in this order: the constants below are made from it, and
+ * so can a host's table of names, as the tests' is.
+ */
+#define SL_RESULT_CODES(X)                                                                          \
+    X(SL_OK, 0, "done")                                                                             \
+    X(SL_FAILED, 100, "out of memory, a platform call failed, or an argument is unusable")          \
+    X(SL_NOT_INITIALIZED, 102, "the library is not started")                                        \
+    X(SL_UNKNOWN_PARAM, 103, "no parameter of that name")                                           \
+    X(SL_EMPTY_VALUE, 104, "the source name of a first start, or the value given to SetParam, is empty") \
+    X(SL_NO_VALUE, 105, "the parameter holds no value")
+
+#define SL_RESULT_CONSTANT(name, value, meaning) name = value,
+enum { SL_RESULT_CODES(SL_RESULT_CONSTANT) };
+#undef SL_RESULT_CONSTANT
 
 /*
  * Initialize: starts the library, or, when it is already started, counts one more start.
@@ -47,8 +56,10 @@ extern "C" {
  * and opens it. Without -sourcename the program name's base name is the name. A nested start
  * reads nothing (parameterLine may then be NULL) and changes nothing but the count.
  * Returns SL_OK; SL_EMPTY_VALUE when the name would be empty (also for a NULL line at a first
- * start); SL_FAILED when the event source cannot be opened or memory runs out. After a failed
- * start the library stays stopped and needs no Terminate.
+ * start); SL_FAILED when the name holds a backslash (it would name another registry key than its
+ * own: nothing is registered or opened), when the event source cannot be opened, or when memory
+ * runs out. After a failed start the library stays stopped and needs no Terminate; a category
+ * count its line gave stays stored.
  */
 SL_API int32_t Initialize(const SL_CHAR* parameterLine);
 

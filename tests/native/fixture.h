@@ -30,7 +30,8 @@ inline std::u16string storedName() {
 
 // GetParam's answer and the text it handed out ("(null)" for none), the string released again
 // through FreeString.
-inline std::pair<int32_t, std::u16string> get(const SL_CHAR* name) {
+using Answer = std::pair<int32_t, std::u16string>;
+inline Answer get(const SL_CHAR* name) {
     SL_CHAR* v = kSentinel;
     const int32_t r = GetParam(name, &v);
     EXPECT_NE(v, kSentinel) << "the out pointer is always written";

@@ -34,14 +34,11 @@ struct SystemLoggerDll {
     }
 };
 
+// The name of a result code, from the header's list.
 inline const char* ResultName(int32_t code) {
-    switch (code) {
-    case SL_OK: return "SL_OK";
-    case SL_FAILED: return "SL_FAILED";
-    case SL_NOT_INITIALIZED: return "SL_NOT_INITIALIZED";
-    case SL_UNKNOWN_PARAM: return "SL_UNKNOWN_PARAM";
-    case SL_EMPTY_VALUE: return "SL_EMPTY_VALUE";
-    case SL_NO_VALUE: return "SL_NO_VALUE";
-    default: return "(not a result code)";
-    }
+#define SL_RESULT_NAME(name, value, meaning) \
+    if (code == (value)) return #name;
+    SL_RESULT_CODES(SL_RESULT_NAME)
+#undef SL_RESULT_NAME
+    return "(not a result code)";
 }
