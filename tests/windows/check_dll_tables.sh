@@ -1,6 +1,6 @@
 #!/bin/sh
-# Checks the DLL's tables: the nine exports by their plain names and nothing else, and imports
-# from system DLLs only (the C++ runtime and winpthreads are linked in).
+# Checks the DLL's tables: the nine exports by their plain names and nothing else, imports from
+# system DLLs only (the C++ runtime and winpthreads are linked in), and no test-only code.
 #   check_dll_tables.sh OBJDUMP DLL
 set -u
 dump=$("$1" -p "$2") || exit 1
@@ -14,6 +14,13 @@ for dll in $imports; do
     KERNEL32.DLL|ADVAPI32.DLL|MSVCRT.DLL|USER32.DLL|NTDLL.DLL) ;;
     *) echo "imports a non-system DLL: $dll"; fail=1 ;;
     esac
+done
+# Code that only tests call (the guard's reference walk, SString_t::insertChar) is not linked
+# into the DLL. Names are looked for in the symbol table; Initialize shows that it can be read.
+symbols=$("$1" -t "$2") || exit 1
+printf '%s\n' "$symbols" | grep -q ' Initialize$' || { echo "no symbol table to look in"; fail=1; }
+for name in insertChar EscapeInsertionMarkers CountInsertionMarkers; do
+    if printf '%s\n' "$symbols" | grep -q "[0-9]$name"; then echo "test-only code linked into the DLL: $name"; fail=1; fi
 done
 echo "exports: $exports"
 echo "imports: $imports"
