@@ -1,10 +1,11 @@
 #!/bin/sh
 # All the tests: native, under ASan+UBSan and TSan, valgrind memcheck on the native tests, the
-# fuzz targets briefly, the real DLL under wine64, and one brief run of the benchmarks.
+# fuzz targets briefly, the real DLL of each architecture under Wine (with its SDK), and one brief
+# run of the benchmarks.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-for preset in native asan tsan windows-x64; do
+for preset in native asan tsan windows-x64 windows-x86; do
     echo "=== $preset"
     cmake --workflow --preset "$preset"
 done

@@ -1,0 +1,13 @@
+# Distribution: the installed SDK used by hosts of their own.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(SL_ARCH x64)
+else()
+    set(SL_ARCH x86)
+endif()
+
+# Installs the SDK, reads systemlogger.lib back, builds a C++ host (CMake, find_package, the GNU
+# import library) and a C host (clang-cl, lld-link, systemlogger.lib), and runs both under Wine.
+add_test(NAME sdk_hosts_build_and_run
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/sdk/check_sdk.sh ${SL_ARCH} ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/sdk-test)
+set_tests_properties(sdk_hosts_build_and_run PROPERTIES FIXTURES_REQUIRED wine
+    ENVIRONMENT "SL_WINEPREFIX=${SL_WINEPREFIX}")
