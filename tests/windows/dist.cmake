@@ -11,3 +11,14 @@ add_test(NAME sdk_hosts_build_and_run
     COMMAND ${PROJECT_SOURCE_DIR}/tests/sdk/check_sdk.sh ${SL_ARCH} ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/sdk-test)
 set_tests_properties(sdk_hosts_build_and_run PROPERTIES FIXTURES_REQUIRED wine
     ENVIRONMENT "SL_WINEPREFIX=${SL_WINEPREFIX}")
+
+# Two builds of the DLL from the same sources and SOURCE_DATE_EPOCH give the same bytes.
+add_test(NAME dll_builds_reproducibly
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/check_reproducible.sh ${CMAKE_TOOLCHAIN_FILE}
+            ${PROJECT_BINARY_DIR}/reproducible)
+set_tests_properties(dll_builds_reproducibly PROPERTIES TIMEOUT 900)
+
+# scripts/sign.sh with a throwaway certificate; the signatures verify.
+add_test(NAME dll_signs_and_verifies
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/check_signing.sh $<TARGET_FILE:systemlogger>
+            ${PROJECT_BINARY_DIR}/signing)
