@@ -22,3 +22,12 @@ set_tests_properties(dll_builds_reproducibly PROPERTIES TIMEOUT 900)
 add_test(NAME dll_signs_and_verifies
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/check_signing.sh $<TARGET_FILE:systemlogger>
             ${PROJECT_BINARY_DIR}/signing)
+
+# The sample host as an event viewer: every record rendered from the DLL's catalog, found
+# through the registration, in each language the catalog has.
+add_test(NAME demo_host_renders_records_as_a_viewer
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/check_viewer.sh ${WINE_RUN} $<TARGET_FILE:demo_host>
+            ${PROJECT_SOURCE_DIR}/messages/texts
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set_tests_properties(demo_host_renders_records_as_a_viewer PROPERTIES FIXTURES_REQUIRED wine
+    ENVIRONMENT "SL_WINEPREFIX=${SL_WINEPREFIX}")
