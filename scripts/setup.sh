@@ -6,7 +6,7 @@ set -eu
 # lld-14 and clang-tools-14 (clang-cl) make and check the import library for MSVC's linker;
 # osslsigncode and openssl sign the DLLs.
 packages="cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
-g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libicu-dev
 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
 llvm-14 lld-14 clang-tools-14 osslsigncode openssl"
 missing=""
