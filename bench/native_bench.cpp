@@ -219,9 +219,8 @@ void HasMarkerFloor(benchmark::State& st, std::size_t units) {
 }
 
 // Escaping works on a copy, which has to be made anew for every call. Log writes its copies with
-// WriteEscaped into room it has; the floor is a plain copy of the text into the same room.
-// EscapeInsertionMarkers escapes a string in place, taking a new buffer; its floor is a plain copy
-// into a new string of the escaped length. Items are markers: the table shows ns per marker.
+// WriteEscaped into room it has; the floor is a plain copy of the text into the same room. Items
+// are markers: the table shows ns per marker.
 void WriteEscapedLibrary(benchmark::State& st, std::size_t markers) {
     const std::u16string text = TextWithMarkers(markers);
     std::u16string room(text.size() + markers + 1, u'?');
@@ -242,28 +241,6 @@ void WriteEscapedFloor(benchmark::State& st, std::size_t markers) {
         benchmark::DoNotOptimize(t);
         std::memcpy(room.data(), t, (PlainScan(t) + 1) * sizeof(WCHAR));
         benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
-}
-
-void EscapeInPlaceLibrary(benchmark::State& st, std::size_t markers) {
-    const std::u16string text = TextWithMarkers(markers);
-    {
-        AllocationCount count(st);
-        for (auto _ : st) {
-            SWCharString copy(text.c_str(), markers);
-            systemlogger::EscapeInsertionMarkers(copy);
-            benchmark::DoNotOptimize(copy.c_str());
-        }
-    }
-    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
-}
-
-void EscapeFloor(benchmark::State& st, std::size_t markers) {  // a copy of the escaped length
-    const std::u16string text = TextWithMarkers(markers);
-    for (auto _ : st) {
-        SWCharString copy(text.c_str(), markers);
-        benchmark::DoNotOptimize(copy.c_str());
     }
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
 }
@@ -330,8 +307,6 @@ void RegisterAll() {
     for (std::size_t markers : {1, 8, 64}) {
         reg("WriteEscaped/" + std::to_string(markers) + "/library", WriteEscapedLibrary, markers);
         reg("WriteEscaped/" + std::to_string(markers) + "/floor", WriteEscapedFloor, markers);
-        reg("EscapeInsertionMarkers/" + std::to_string(markers) + "/library", EscapeInPlaceLibrary, markers);
-        reg("EscapeInsertionMarkers/" + std::to_string(markers) + "/floor", EscapeFloor, markers);
     }
     reg("GetParam/sourcename/library", GetParamLibrary, u"sourcename");
     reg("GetParam/sourcename/floor", GetSourceNameFloor);
@@ -424,11 +399,6 @@ int PrintTable(const Collector& c) {
         rows.push_back({"WriteEscaped (Log's copies), " + m + unit + ", per marker",
                         ns("WriteEscaped/" + m + "/library") / perMarker, ns("WriteEscaped/" + m + "/floor") / perMarker,
                         NAN, "floor: a plain copy into the same room"});
-        const double floor = ns("EscapeInsertionMarkers/" + m + "/floor") / perMarker;
-        const double inPlace = ns("EscapeInsertionMarkers/" + m + "/library") / perMarker;
-        rows.push_back({"EscapeInsertionMarkers on a copy, " + m + unit + ", per marker", inPlace, floor, NAN,
-                        "floor: a plain copy into a new string; " +
-                            benchtable::format("escaping alone %.1f ns/marker", inPlace - floor)});
     }
     for (const char* fn : {"GetParam", "SetParam"})
         for (const char* p : {"sourcename", "numcategories"}) {

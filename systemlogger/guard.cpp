@@ -40,24 +40,4 @@ WCHAR* WriteEscaped(const WCHAR* r, const WCHAR* stop, WCHAR* w, const WCHAR* en
     return w;
 }
 
-std::size_t CountInsertionMarkers(const WCHAR* text) noexcept {
-    std::size_t length;
-    return MeasureInsertionMarkers(text, length);
-}
-
-void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
-    if (HasInsertionMarker(s.c_str())) s = EscapedCopy(s.c_str());
-}
-
-Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {
-    std::size_t n;
-    const std::size_t markers = MeasureInsertionMarkers(text, n);
-    if (n == 0) return Mosskit400::SWCharString();
-    Mosskit400::SWCharString copy(nullptr, 0, n + markers);
-    WCHAR* units = copy.beginWrite();
-    WriteEscaped(text, FindMarkerOrNul(text), units, units + n + markers + 1);
-    copy.setLength(n + markers);
-    return copy;
-}
-
 }  // namespace systemlogger

@@ -123,8 +123,8 @@ using HeapBlock = std::unique_ptr<void, FreeBlock>;
 // closed under a write. A call whose strings need no escaping allocates nothing and passes the
 // host's own array; one with copies makes them on the stack when they fit kLogStackRoom, and
 // otherwise allocates at most two blocks, freed before the call returns.
-extern "C" int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
-                       const SL_CHAR** paramArray) {
+extern "C" int32_t SL_CALL Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
+                               const SL_CHAR* const* paramArray) {
     StateLockGuard guard(&stateLock.section);
     if (state.initCount <= 0 || state.hEventSource == nullptr) return SL_NOT_INITIALIZED;
     WORD type;
@@ -143,4 +143,4 @@ extern "C" int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint
     return ReportWithCopies(type, category, eventId, numParameters, paramArray, first, stop);
 }
 
-extern "C" int32_t Trace(void) { return SL_OK; }
+extern "C" int32_t SL_CALL Trace(void) { return SL_OK; }

@@ -1,3 +1,8 @@
+// The guard (HasInsertionMarker, and WriteEscaped, which makes Log's copies) on a table of texts,
+// beside the plain walk of its rule that the fuzz target holds it against; the same texts against
+// unreadable pages; the vector walk against the scalar one; and CopyBytes, which WriteEscaped
+// copies with.
+#include "guard_reference.h"
 #include "systemlogger/copy.h"
 #include "systemlogger/guard.h"
 
@@ -54,21 +59,35 @@ const GuardCase kCases[] = {
     {u"\xD83D\xDE00%1", true, u"\xD83D\xDE00% 1"},  // surrogates are plain units
 };
 
+std::u16string text(const Mosskit400::SWCharString& s) { return std::u16string(s.c_str(), s.getNChars()); }
+
+// `t` escaped as Log writes its copies: measured, then written into room of exactly that size.
+std::u16string Escaped(const char16_t* t) {
+    std::size_t length = 0;
+    const std::size_t markers = MeasureInsertionMarkers(t, length);
+    std::u16string out(length + markers + 1, u'?');
+    const char16_t* nul = WriteEscaped(t, systemlogger::FindMarkerOrNul(t), out.data(), out.data() + out.size());
+    EXPECT_EQ(nul, out.data() + out.size() - 1) << "the measured room is the room it takes";
+    out.pop_back();
+    return out;
+}
 
 TEST(Guard, TableOfTexts) {
     for (const auto& c : kCases) {
         const std::u16string before = c.text;
         SCOPED_TRACE(std::string(before.begin(), before.end()));
         EXPECT_EQ(HasInsertionMarker(c.text), c.hasMarker);
-        Mosskit400::SWCharString s(c.text);
-        EscapeInsertionMarkers(s);
-        const std::u16string after(s.c_str(), s.getNChars());
-        EXPECT_EQ(after, c.escaped);
+        const std::u16string escaped = Escaped(c.text);
+        EXPECT_EQ(escaped, c.escaped);
         EXPECT_EQ(std::u16string(c.text), before) << "the input is never written";
         // The escaped text holds no marker, and is longer by exactly the number of markers.
-        EXPECT_FALSE(HasInsertionMarker(s.c_str()));
-        EXPECT_EQ(after.size(), before.size() + CountInsertionMarkers(c.text));
+        EXPECT_FALSE(HasInsertionMarker(escaped.c_str()));
+        EXPECT_EQ(escaped.size(), before.size() + CountInsertionMarkers(c.text));
+        // The reference walk gives the same answers.
         EXPECT_EQ(CountInsertionMarkers(c.text) > 0, c.hasMarker);
+        Mosskit400::SWCharString s(c.text);
+        EscapeInsertionMarkers(s);
+        EXPECT_EQ(text(s), c.escaped);
     }
 }
 
@@ -189,21 +208,20 @@ TEST(CopyBytes, EverySizeAtEveryOffset) {
         }
 }
 
-TEST(Guard, EscapingLeavesOtherCopiesOfTheBufferAlone) {
+TEST(Guard, EscapingInPlaceLeavesOtherCopiesOfTheBufferAlone) {
     Mosskit400::SWCharString original(u"a%1b");
     Mosskit400::SWCharString copy = original;
     EscapeInsertionMarkers(copy);
-    EXPECT_EQ(std::u16string(original.c_str()), u"a%1b");
-    EXPECT_EQ(std::u16string(copy.c_str()), u"a% 1b");
+    EXPECT_EQ(text(original), u"a%1b");
+    EXPECT_EQ(text(copy), u"a% 1b");
 }
 
-TEST(Guard, LongRunsOfMarkersEscapeInOnePass) {
-    std::u16string text;
-    for (int i = 0; i < 200000; ++i) text += u"%1";
-    Mosskit400::SWCharString s(text.c_str());
-    EscapeInsertionMarkers(s);
-    ASSERT_EQ(s.getNChars(), text.size() + 200000);
-    EXPECT_EQ(std::u16string(s.c_str(), 6), u"% 1% 1");
+TEST(Guard, LongRunsOfMarkersAreCopiedEscapedInOnePass) {
+    std::u16string t;
+    for (int i = 0; i < 200000; ++i) t += u"%1";
+    const std::u16string s = Escaped(t.c_str());
+    ASSERT_EQ(s.size(), t.size() + 200000);
+    EXPECT_EQ(s.substr(0, 6), u"% 1% 1");
     EXPECT_FALSE(HasInsertionMarker(s.c_str()));
 }
 
