@@ -40,12 +40,11 @@ using HeapBlock = std::unique_ptr<void, FreeBlock>;
 
 // Writes the event with the host's strings up to `first`, the first that needs a copy (its first
 // marker's digit at `firstStop`), and from there on escaped copies in place of the strings that
-// hold a marker. The pointer array goes
-// into kLogStackRoom when it fits and is allocated otherwise. The copies are written into what
-// the array leaves of the room as the strings are met; from the first that does not fit on, the
-// strings left are measured, and their copies written into one allocation for all of them.
-// Everything is freed before the return. Not inlined: the room stays off the stack of calls
-// without copies.
+// hold a marker. The pointer array goes into kLogStackRoom when it fits and is allocated
+// otherwise. The copies are written into what the array leaves of the room as the strings are
+// met; from the first that does not fit on, the strings left are measured, and their copies
+// written into one allocation for all of them. Everything is freed before the return. Not
+// inlined: the room stays off the stack of calls without copies.
 [[gnu::noinline]] int32_t ReportWithCopies(WORD type, int32_t category, int32_t eventId, uint32_t numParameters,
                                            const SL_CHAR* const* paramArray, uint32_t first,
                                            const WCHAR* firstStop) noexcept {

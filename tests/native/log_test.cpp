@@ -164,8 +164,34 @@ TEST_F(LogTest, CopiesAllocateOnlyPastTheStackRoom) {
         const auto r = standin::records().back();
         ASSERT_EQ(r.strings.size(), c.n);
         EXPECT_EQ(r.strings[0], u"% 1" + std::u16string(c.pad, u'x'));
-        EXPECT_EQ(r.strings[c.n - 1], c.n == 1 ? r.strings[0] : u"plain");
+        EXPECT_EQ(r.strings[c.n - 1], u"plain");
     }
+}
+
+// Copies that outgrow the room midway: those before go on the stack, the rest into one heap
+// block, each string in its place.
+TEST_F(LogTest, CopiesPastTheRoomMidwayKeepEveryStringInItsPlace) {
+    start();
+    std::vector<std::u16string> texts;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 2 == 1) {
+            texts.push_back(u"plain " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+            expected.push_back(texts.back());
+            continue;
+        }
+        const std::u16string pad(static_cast<std::size_t>(300 + i), u'p');
+        texts.push_back(pad + u"%" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + pad);
+        expected.push_back(pad + u"% " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + pad);
+    }
+    std::vector<const SL_CHAR*> s;
+    for (const auto& t : texts) s.push_back(t.c_str());
+    allochook::arm();
+    ASSERT_EQ(Log(0, 1, 1, static_cast<uint32_t>(s.size()), s.data()), SL_OK);
+    const auto counts = allochook::disarm();
+    EXPECT_EQ(counts.allocations, 1u) << "the copies past the room in one block";
+    EXPECT_EQ(counts.live, 0);
+    EXPECT_EQ(standin::records().back().strings, expected);
 }
 
 TEST_F(LogTest, LongStringsFullOfMarkersAreEscapedWhole) {
