@@ -3,7 +3,7 @@
 # (with apt-get); otherwise names what is missing and stops.
 set -eu
 packages="cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
-g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libicu-dev"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
