@@ -6,6 +6,7 @@
 // Allocations are counted with the test allocation hook (linked in as the global operator new):
 // "allocs" is the number of heap allocations per call that the measured code made.
 #include "alloc_hook.h"
+#include "guard_reference.h"
 #include "table.h"
 
 #include "standin/standin.h"
@@ -217,7 +218,8 @@ void HasMarkerFloor(benchmark::State& st, std::size_t units) {
 
 // Escaping works on a copy, which has to be made anew for every call; the floor is a plain copy
 // of the escaped length. Log makes its copies with EscapedCopy, one pass from the host's text;
-// EscapeInsertionMarkers escapes a copy in place. Items are markers: the table shows ns per marker.
+// EscapeInsertionMarkers, the reference walk of tests/support, escapes a copy in place with
+// insertChar. Items are markers: the table shows ns per marker.
 void EscapedCopyLibrary(benchmark::State& st, std::size_t markers) {
     const std::u16string text = TextWithMarkers(markers);
     {

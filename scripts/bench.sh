@@ -7,13 +7,15 @@
 # Exit status 0 whenever everything built and ran; missed goals are reported, not failed.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+[ "${SYSTEMLOGGER_SETUP_DONE:-}" = 1 ] || ./scripts/setup.sh
 brief=false
 [ "${1:-}" = "--brief" ] && brief=true
 
-cmake --preset bench >/dev/null
+# A tree is configured when it is new; building it reconfigures it when its CMake files change.
+configure() { [ -f "build/$1/CMakeCache.txt" ] || cmake --preset "$1" >/dev/null; }
+configure bench
 cmake --build --preset bench
-cmake --preset windows-x64 >/dev/null
+configure windows-x64
 cmake --build --preset windows-x64 --target wine_bench
 
 echo "=== machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) CPUs online," \

@@ -31,6 +31,12 @@ Mosskit400::SWCharString ModulePath() {
 
 }  // namespace
 
+bool IsRegistrableSourceName(const Mosskit400::SWCharString& sourceName) noexcept {
+    for (WCHAR c : sourceName)
+        if (c == WIDE('\\')) return false;
+    return true;
+}
+
 void OpenEventSource(const Mosskit400::SWCharString& sourceName) {
     const Mosskit400::SWCharString eventSourceName = Mosskit400::SWCharString(kEventSourcePrefix) + sourceName;
     const Mosskit400::SWCharString modulePath = ModulePath();

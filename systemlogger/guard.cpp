@@ -38,15 +38,6 @@ std::size_t Measure(const WCHAR* t, std::size_t& length) noexcept {
 
 }  // namespace
 
-std::size_t CountInsertionMarkers(const WCHAR* t) noexcept {
-    std::size_t length;
-    return Measure(t, length);
-}
-
-void EscapeInsertionMarkers(Mosskit400::SWCharString& s) {
-    if (HasInsertionMarker(s.c_str())) s = EscapedCopy(s.c_str());
-}
-
 Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {
     std::size_t n;
     const std::size_t markers = Measure(text, n);

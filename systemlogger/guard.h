@@ -28,19 +28,10 @@ inline bool HasInsertionMarker(const WCHAR* t) noexcept {
     }
 }
 
-// The number of markers in `text`.
-std::size_t CountInsertionMarkers(const WCHAR* text) noexcept;
-
-// Puts a blank between the '%' and the digit of every marker of `s`, and changes nothing else:
-// "%1%2" becomes "% 1% 2", "%12" becomes "% 12". The result is longer by the number of markers
-// and holds none. A string without a marker is left alone; one with markers takes its escaped
-// copy (EscapedCopy), so other copies of its buffer keep the text. May throw std::bad_alloc,
-// leaving `s` as it was.
-void EscapeInsertionMarkers(Mosskit400::SWCharString& s);
-
-// A new string holding `text` escaped as EscapeInsertionMarkers would leave a copy of it, made
-// with one allocation of exactly the escaped length and written in one pass from `text`, which
-// is only read. May throw std::bad_alloc.
+// A new string holding `text` with a blank between the '%' and the digit of every marker, and
+// nothing else changed: "%1%2" becomes "% 1% 2", "%12" becomes "% 12". The result is longer by
+// the number of markers and holds none. Made with one allocation of exactly the escaped length
+// and written in one pass from `text`, which is only read. May throw std::bad_alloc.
 Mosskit400::SWCharString EscapedCopy(const WCHAR* text);
 
 }  // namespace systemlogger

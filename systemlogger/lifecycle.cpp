@@ -1,5 +1,6 @@
 // DllMain, Initialize and Terminate.
 #include "systemlogger/state.h"
+#include "systemlogger/text.h"
 
 #include "utility/param_line.h"
 #include "utility/path.h"
@@ -36,6 +37,7 @@ int32_t FirstStart(const SL_CHAR* parameterLine) {
     if (args.Lookup(kNumCategoriesParam, count)) ConvertCategoryCount(count, state.numCategories);
 
     if (name.getNChars() == 0) return SL_EMPTY_VALUE;
+    if (!IsRegistrableSourceName(name)) return SL_FAILED;
 
     state.sourceName = CopyText(name.c_str(), name.getNChars());
     if (state.sourceName == nullptr) return SL_FAILED;
@@ -56,7 +58,7 @@ int32_t FirstStart(const SL_CHAR* parameterLine) {
 
 }  // namespace
 
-extern "C" int32_t Initialize(const SL_CHAR* parameterLine) {
+extern "C" int32_t SL_CALL Initialize(const SL_CHAR* parameterLine) {
     StateLockGuard guard(&stateLock.section);
     if (state.initCount > 0) {
         if (state.initCount == INT32_MAX) return SL_FAILED;
@@ -72,7 +74,7 @@ extern "C" int32_t Initialize(const SL_CHAR* parameterLine) {
     }
 }
 
-extern "C" int32_t Terminate(void) {
+extern "C" int32_t SL_CALL Terminate(void) {
     EnterCriticalSection(&stateLock.section);
     int32_t result = SL_OK;
     if (state.initCount > 0 && --state.initCount == 0) {

@@ -58,21 +58,15 @@ inline constexpr WCHAR kNumCategoriesParam[] = WIDE("numcategories");
 inline constexpr WCHAR kEventSourcePrefix[] = WIDE("Orvanta_");
 inline constexpr WCHAR kRegistrationParent[] = WIDE("System\\CurrentControlSet\\Services\\EventLog\\Application\\");
 
-// Converts a category count the way the parameter line and SetParam take it: a decimal number
-// from 0 to 2147483647. Leaves `count` alone and returns false for anything else.
-bool ConvertCategoryCount(const Mosskit400::SWCharString& text, int32_t& count) noexcept;
-
+// False for a source name that cannot name its own registry key: one that holds a backslash,
+// which the registry reads as a separator, so that the values would be written under another key
+// than Orvanta_<name>, possibly another source's. Such a name is neither registered nor opened.
+bool IsRegistrableSourceName(const Mosskit400::SWCharString& sourceName) noexcept;
 // Registers the event source named by `sourceName` and opens it into state.hEventSource (which
 // is null afterwards when it could not be opened). stateLock held. May throw std::bad_alloc.
 void OpenEventSource(const Mosskit400::SWCharString& sourceName);
 // Closes state.hEventSource and clears it; false when the event log reported failure.
 // stateLock held.
 bool CloseEventSource() noexcept;
-
-// A new[]'d copy of `text` (length units and a NUL), or null when the heap gives nothing.
-WCHAR* CopyText(const WCHAR* text, std::size_t length) noexcept;
-std::size_t TextLength(const WCHAR* text) noexcept;
-// Units compared one by one until they differ or both end: no folding, no prefixes.
-bool SameText(const WCHAR* a, const WCHAR* b) noexcept;
 
 }  // namespace systemlogger

@@ -15,16 +15,12 @@ void SAssert(const char* file, int line, const char* text) noexcept {
     char report[512];
     std::snprintf(report, sizeof report, "%s(%d): assertion failed: %s\n", file ? file : "?", line,
                   text ? text : "");
-#ifdef _WIN32
     // The report is ASCII: widen it unit by unit, without allocating.
     WCHAR wide[sizeof report];
     std::size_t i = 0;
     for (; report[i] != '\0'; ++i) wide[i] = static_cast<unsigned char>(report[i]);
     wide[i] = 0;
     OutputDebugStringW(wide);
-#else
-    std::fputs(report, stderr);
-#endif
 }
 
 }  // namespace Mosskit400

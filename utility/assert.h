@@ -9,8 +9,8 @@ namespace Mosskit400 {
 bool ShouldAssert() noexcept;
 void SetAssertReports(bool on) noexcept;
 
-// One report "<file>(<line>): assertion failed: <text>": through OutputDebugStringW on Windows,
-// to standard error elsewhere. Returns normally.
+// One report "<file>(<line>): assertion failed: <text>", through OutputDebugStringW, where a
+// debugger attached to the host sees it. Returns normally.
 void SAssert(const char* file, int line, const char* text) noexcept;
 
 }  // namespace Mosskit400

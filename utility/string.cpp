@@ -104,20 +104,6 @@ bool SString_t<Unit>::toWChar(Unit* dest, std::size_t bytes) const noexcept {
 }
 
 template <class Unit>
-void SString_t<Unit>::insertChar(iterator& position, SChar_t c) {
-    std::size_t offset = static_cast<std::size_t>(position - buffer_->units);
-    std::size_t n = getNChars();
-    Buffer* b = buffer_;
-    bool exclusive = b != emptyBuffer() && b->references.load(std::memory_order_acquire) == 1;
-    if (!exclusive || b->capacity < n + 1) reserve(n + 1 > 2 * n ? n + 1 : 2 * n);
-    Unit* u = buffer_->units;
-    std::memmove(u + offset + 1, u + offset, (n - offset + 1) * sizeof(Unit));
-    u[offset] = c;
-    buffer_->length = n + 1;
-    position = u + offset;
-}
-
-template <class Unit>
 bool SString_t<Unit>::operator==(const SString_t& other) const noexcept {
     return getNChars() == other.getNChars() &&
            std::memcmp(c_str(), other.c_str(), getNChars() * sizeof(Unit)) == 0;

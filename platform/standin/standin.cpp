@@ -37,8 +37,6 @@ std::u16string fold(std::u16string s) {
     return s;
 }
 
-const char16_t kDefaultModulePath[] = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
-
 struct Key {
     std::u16string path;  // as first created
     std::map<std::u16string, RegistryValue> values;  // by folded name
@@ -60,6 +58,7 @@ struct World {
     std::map<HANDLE, Source> sources;
     std::uintptr_t nextHandle = 0x1000;
     std::u16string modulePath = kDefaultModulePath;
+    std::vector<std::u16string> debugOutput;
 };
 
 World& world() {
@@ -79,7 +78,7 @@ std::u16string rootName(HKEY root) {
 struct LockImpl {
     std::mutex mutex;
     std::atomic<std::thread::id> owner{};
-    std::atomic<long> entries{0};
+    std::atomic<std::size_t> entries{0};
 };
 
 LockImpl* impl(const CRITICAL_SECTION* cs) {
@@ -105,6 +104,7 @@ void reset() {
     w.openKeys.clear();
     w.sources.clear();
     w.modulePath = kDefaultModulePath;
+    w.debugOutput.clear();
 }
 
 void setRecording(bool on) {
@@ -198,6 +198,14 @@ bool heldByThisThread(const CRITICAL_SECTION* cs) {
 
 bool heldByAnyThread(const CRITICAL_SECTION* cs) { return impl(cs)->owner.load() != std::thread::id(); }
 
+std::size_t entries(const CRITICAL_SECTION* cs) { return impl(cs)->entries.load(); }
+
+std::vector<std::u16string> debugOutput() {
+    InPlatform in;
+    std::lock_guard<std::mutex> g(world().mutex);
+    return world().debugOutput;
+}
+
 }  // namespace standin
 
 using namespace standin;
@@ -268,6 +276,15 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR filename, DWORD size) {
     filename[size - 1] = u'\0';
     lastError = ERROR_INSUFFICIENT_BUFFER;
     return size;
+}
+
+// --- debug output -------------------------------------------------------------------------------
+
+// As on Windows with no debugger attached, the text is shown nowhere; tests read it back.
+void OutputDebugStringW(LPCWSTR text) {
+    InPlatform in;
+    std::lock_guard<std::mutex> g(world().mutex);
+    world().debugOutput.emplace_back(text ? text : u"");
 }
 
 // --- registry -----------------------------------------------------------------------------------

@@ -44,8 +44,11 @@ struct RegistryValue {
     std::vector<BYTE> data;
 };
 
-// Clears registry, records, event sources, faults and counters, and restores the default module
-// path (C:\Program Files\Orvanta\bin\systemlogger.dll).
+// The module path the stand-in loader gives the library until told otherwise.
+inline constexpr char16_t kDefaultModulePath[] = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
+
+// Clears registry, records, event sources, debug output, faults and counters, and restores the
+// default module path.
 void reset();
 
 // Records are kept only while recording is on (the default). With it off, ReportEventW does no
@@ -81,8 +84,13 @@ void notifyThread(DWORD reason);
 // to leave the stand-in's own allocations out of its counts.
 bool insidePlatform();
 
-// Whether the calling thread holds the critical section, and how often it has been entered.
+// Whether the calling thread holds the critical section, and how often it has been entered since
+// it was created.
 bool heldByThisThread(const CRITICAL_SECTION* cs);
 bool heldByAnyThread(const CRITICAL_SECTION* cs);
+std::size_t entries(const CRITICAL_SECTION* cs);
+
+// The texts passed to OutputDebugStringW, in order.
+std::vector<std::u16string> debugOutput();
 
 }  // namespace standin

@@ -68,6 +68,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs);
 void LeaveCriticalSection(LPCRITICAL_SECTION cs);
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR filename, DWORD size);
+void OutputDebugStringW(LPCWSTR text);
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

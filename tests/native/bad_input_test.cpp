@@ -15,21 +15,10 @@ using systemlogger::state;
 
 namespace {
 
-std::u16string storedName() { return state.sourceName ? std::u16string(state.sourceName) : u"(null)"; }
-
 // The record the last Log wrote.
 standin::Record lastRecord() {
     auto r = standin::records();
     return r.empty() ? standin::Record{} : r.back();
-}
-
-// GetParam's answer and text, the string released again.
-std::pair<int32_t, std::u16string> get(const SL_CHAR* name) {
-    SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
-    const int32_t r = GetParam(name, &v);
-    std::u16string t = v ? std::u16string(v) : u"(null)";
-    if (v != nullptr && v != reinterpret_cast<SL_CHAR*>(1)) FreeString(v);
-    return {r, t};
 }
 
 struct Row {
@@ -59,7 +48,7 @@ TEST_F(BadInput, EveryRowHasItsAnswerAndLeavesNothingBehind) {
     const char16_t lineWithNul[] = u"host -sourcename A\0-sourcename B";
     const char16_t nameWithNul[] = u"sourcename\0junk";
     const char16_t countWithNul[] = u"12\0" u"34";
-    SL_CHAR* out = reinterpret_cast<SL_CHAR*>(1);
+    SL_CHAR* out = kSentinel;
 
     const Row rows[] = {
         // Null pointers, wherever one can be passed.
@@ -200,7 +189,7 @@ TEST_F(BadInput, EveryRowHasItsAnswerAndLeavesNothingBehind) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         stopCompletely();
-        out = reinterpret_cast<SL_CHAR*>(1);
+        out = kSentinel;
         allochook::arm();
         if (row.started) {
             ASSERT_EQ(Initialize(u"host -sourcename Demo -numcategories 42"), SL_OK);

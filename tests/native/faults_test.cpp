@@ -14,11 +14,6 @@ using systemlogger::state;
 
 namespace {
 
-SL_CHAR* const kSentinel = reinterpret_cast<SL_CHAR*>(0x1);
-const std::u16string kDefaultModulePath = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
-
-std::u16string storedName() { return state.sourceName ? std::u16string(state.sourceName) : u"(null)"; }
-
 // --- platform faults ---------------------------------------------------------------------------
 
 enum class Registration { Written, KeyOnly, None };
@@ -61,7 +56,7 @@ TEST_P(PlatformFaults, AnswerAsTheContractsSayAndRecover) {
     case Registration::Written:
         EXPECT_EQ(standin::valueCount(key), 4u);
         EXPECT_EQ(standin::dwordValue(key, u"CategoryCount"), 6u);
-        EXPECT_EQ(standin::stringValue(key, u"EventMessageFile"), kDefaultModulePath);
+        EXPECT_EQ(standin::stringValue(key, u"EventMessageFile"), standin::kDefaultModulePath);
         break;
     case Registration::KeyOnly:
         EXPECT_TRUE(standin::keyExists(key));
@@ -287,7 +282,6 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         stopCompletely();
-        standin::setModulePath(kDefaultModulePath);
         enter(c.stage);
         if (c.prepare) c.prepare();
         const Snapshot before = Snapshot::take();
@@ -335,7 +329,6 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryPath) {
         }
         expectConsistent();
     }
-    standin::setModulePath(kDefaultModulePath);
     std::printf("allocation failures injected: %zu over %zu paths\n", injected, sizeof cases / sizeof cases[0]);
 }
 

@@ -1,5 +1,6 @@
 // Shared test fixture: the stand-in reset, the library stopped with nothing stored, and after
-// every test the state's invariants checked and the lock found free.
+// every test the state's invariants checked and the lock found free. Also the few helpers that
+// many tests read the library's answers with.
 #pragma once
 
 #include "standin/standin.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -16,6 +18,30 @@ inline const std::u16string kRegistrationRoot =
     u"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\EventLog\\Application\\";
 
 inline std::u16string keyOf(const std::u16string& sourceName) { return kRegistrationRoot + u"Orvanta_" + sourceName; }
+
+// An out pointer's value before the call: a call that writes it, even with null, is seen.
+inline SL_CHAR* const kSentinel = reinterpret_cast<SL_CHAR*>(0x1);
+
+// The source name the library holds, or "(null)".
+inline std::u16string storedName() {
+    const WCHAR* name = systemlogger::state.sourceName;
+    return name ? std::u16string(name) : std::u16string(u"(null)");
+}
+
+// GetParam's answer and the text it handed out ("(null)" for none), the string released again
+// through FreeString.
+using Answer = std::pair<int32_t, std::u16string>;
+inline Answer get(const SL_CHAR* name) {
+    SL_CHAR* v = kSentinel;
+    const int32_t r = GetParam(name, &v);
+    EXPECT_NE(v, kSentinel) << "the out pointer is always written";
+    const bool handedOut = v != kSentinel && v != nullptr;
+    std::u16string t = handedOut ? std::u16string(v) : std::u16string(u"(null)");
+    if (handedOut) {
+        EXPECT_EQ(FreeString(v), SL_OK);
+    }
+    return {r, t};
+}
 
 // The library's state checked against its invariants, with the lock free.
 inline void expectConsistent() {
@@ -46,7 +72,6 @@ protected:
         expectConsistent();
         stopCompletely();
     }
-    static std::u16string text(const SL_CHAR* s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
 };
 
 }  // namespace testing_support

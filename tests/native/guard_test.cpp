@@ -1,3 +1,6 @@
+// The guard (HasInsertionMarker, and EscapedCopy, which makes Log's copies) on a table of texts,
+// beside the plain walk of its rule that the fuzz target holds it against.
+#include "guard_reference.h"
 #include "systemlogger/guard.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +8,7 @@
 #include <string>
 
 using systemlogger::CountInsertionMarkers;
+using systemlogger::EscapedCopy;
 using systemlogger::EscapeInsertionMarkers;
 using systemlogger::HasInsertionMarker;
 
@@ -46,38 +50,41 @@ const GuardCase kCases[] = {
 };
 
 
+std::u16string text(const Mosskit400::SWCharString& s) { return std::u16string(s.c_str(), s.getNChars()); }
+
 TEST(Guard, TableOfTexts) {
     for (const auto& c : kCases) {
         const std::u16string before = c.text;
         SCOPED_TRACE(std::string(before.begin(), before.end()));
         EXPECT_EQ(HasInsertionMarker(c.text), c.hasMarker);
-        Mosskit400::SWCharString s(c.text);
-        EscapeInsertionMarkers(s);
-        const std::u16string after(s.c_str(), s.getNChars());
-        EXPECT_EQ(after, c.escaped);
+        const std::u16string escaped = text(EscapedCopy(c.text));
+        EXPECT_EQ(escaped, c.escaped);
         EXPECT_EQ(std::u16string(c.text), before) << "the input is never written";
         // The escaped text holds no marker, and is longer by exactly the number of markers.
-        EXPECT_FALSE(HasInsertionMarker(s.c_str()));
-        EXPECT_EQ(after.size(), before.size() + CountInsertionMarkers(c.text));
+        EXPECT_FALSE(HasInsertionMarker(escaped.c_str()));
+        EXPECT_EQ(escaped.size(), before.size() + CountInsertionMarkers(c.text));
+        // The reference walk gives the same answers.
         EXPECT_EQ(CountInsertionMarkers(c.text) > 0, c.hasMarker);
+        Mosskit400::SWCharString s(c.text);
+        EscapeInsertionMarkers(s);
+        EXPECT_EQ(text(s), c.escaped);
     }
 }
 
-TEST(Guard, EscapingLeavesOtherCopiesOfTheBufferAlone) {
+TEST(Guard, EscapingInPlaceLeavesOtherCopiesOfTheBufferAlone) {
     Mosskit400::SWCharString original(u"a%1b");
     Mosskit400::SWCharString copy = original;
     EscapeInsertionMarkers(copy);
-    EXPECT_EQ(std::u16string(original.c_str()), u"a%1b");
-    EXPECT_EQ(std::u16string(copy.c_str()), u"a% 1b");
+    EXPECT_EQ(text(original), u"a%1b");
+    EXPECT_EQ(text(copy), u"a% 1b");
 }
 
-TEST(Guard, LongRunsOfMarkersEscapeInOnePass) {
-    std::u16string text;
-    for (int i = 0; i < 200000; ++i) text += u"%1";
-    Mosskit400::SWCharString s(text.c_str());
-    EscapeInsertionMarkers(s);
-    ASSERT_EQ(s.getNChars(), text.size() + 200000);
-    EXPECT_EQ(std::u16string(s.c_str(), 6), u"% 1% 1");
+TEST(Guard, LongRunsOfMarkersAreCopiedEscapedInOnePass) {
+    std::u16string t;
+    for (int i = 0; i < 200000; ++i) t += u"%1";
+    const Mosskit400::SWCharString s = EscapedCopy(t.c_str());
+    ASSERT_EQ(s.getNChars(), t.size() + 200000);
+    EXPECT_EQ(text(s).substr(0, 6), u"% 1% 1");
     EXPECT_FALSE(HasInsertionMarker(s.c_str()));
 }
 

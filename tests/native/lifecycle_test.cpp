@@ -1,6 +1,7 @@
 // Start, registration and stop, against the stand-in.
 #include "fixture.h"
 
+#include <functional>
 #include <string>
 
 using namespace testing_support;
@@ -9,8 +10,6 @@ using systemlogger::state;
 namespace {
 
 class Lifecycle : public LibraryTest {};
-
-std::u16string storedName() { return state.sourceName ? std::u16string(state.sourceName) : u"(null)"; }
 
 TEST_F(Lifecycle, FirstStartStoresNameAndCountAndRegistersTheSource) {
     ASSERT_EQ(Initialize(u"host.exe -sourcename Demo -numcategories 42"), SL_OK);
@@ -22,9 +21,8 @@ TEST_F(Lifecycle, FirstStartStoresNameAndCountAndRegistersTheSource) {
     EXPECT_EQ(standin::valueCount(key), 4u);
     EXPECT_EQ(standin::dwordValue(key, u"CategoryCount"), 42u);
     EXPECT_EQ(standin::dwordValue(key, u"TypesSupported"), 7u);
-    const std::u16string path = u"C:\\Program Files\\Orvanta\\bin\\systemlogger.dll";
-    EXPECT_EQ(standin::stringValue(key, u"CategoryMessageFile"), path);
-    EXPECT_EQ(standin::stringValue(key, u"EventMessageFile"), path);
+    EXPECT_EQ(standin::stringValue(key, u"CategoryMessageFile"), standin::kDefaultModulePath);
+    EXPECT_EQ(standin::stringValue(key, u"EventMessageFile"), standin::kDefaultModulePath);
     EXPECT_EQ(standin::registerCalls(), 1u);
     EXPECT_EQ(standin::openSourceCount(), 1u);
 
@@ -97,6 +95,32 @@ TEST_F(Lifecycle, SourceNameFromTheOptionOrTheProgramName) {
     }
 }
 
+// A backslash in the name would make the key a path: the values would go under a key of its own
+// below Orvanta_A, or into the key of the source Orvanta_T. Such a start writes and opens nothing.
+TEST_F(Lifecycle, ASourceNameWithABackslashRegistersAndOpensNothing) {
+    ASSERT_EQ(Initialize(u"host -sourcename T -numcategories 3"), SL_OK);
+    EXPECT_EQ(Terminate(), SL_OK);
+    const std::size_t writes = standin::registryWrites(), opens = standin::registryKeyOpens();
+    for (const char16_t* line : {u"host -sourcename T\\ -numcategories 8", u"host -sourcename \"A\\B\"",
+                                 u"host -sourcename \\", u"host -sourcename \\T"}) {
+        SCOPED_TRACE(std::string(line, line + std::char_traits<char16_t>::length(line)));
+        EXPECT_EQ(Initialize(line), SL_FAILED);
+        EXPECT_EQ(state.initCount, 0);
+        EXPECT_EQ(get(u"sourcename").first, SL_NOT_INITIALIZED);
+        expectConsistent();
+    }
+    EXPECT_EQ(standin::registryKeyOpens(), opens) << "no key opened";
+    EXPECT_EQ(standin::registryWrites(), writes) << "no value written";
+    EXPECT_EQ(standin::registerCalls(), 1u) << "no source opened";
+    EXPECT_EQ(standin::dwordValue(keyOf(u"T"), u"CategoryCount"), 3u) << "another source's registration stands";
+    EXPECT_EQ(state.numCategories, 8) << "the count the line gave is kept, as by the other failed starts";
+
+    // The name may hold a backslash once started: SetParam changes no registration.
+    ASSERT_EQ(Initialize(u"host -sourcename T"), SL_OK);
+    EXPECT_EQ(SetParam(u"sourcename", u"A\\B"), SL_OK);
+    EXPECT_EQ(get(u"sourcename").second, u"A\\B");
+}
+
 TEST_F(Lifecycle, CategoryCountIsKeptAcrossStopsAndFailedStarts) {
     // A failed start keeps the count it read; the next start without the option registers it.
     EXPECT_EQ(Initialize(u"host -sourcename \"\" -numcategories 7"), SL_EMPTY_VALUE);
@@ -117,6 +141,13 @@ TEST_F(Lifecycle, CategoryCountIsKeptAcrossStopsAndFailedStarts) {
     ASSERT_EQ(Initialize(u"host -sourcename A"), SL_OK);
     EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 12u);
     EXPECT_EQ(standin::stringValue(keyOf(u"A"), u"EventMessageFile"), u"D:\\moved\\systemlogger.dll");
+
+    // A count set while started is registered by the next first start, not before.
+    EXPECT_EQ(SetParam(u"numcategories", u"20"), SL_OK);
+    EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 12u);
+    EXPECT_EQ(Terminate(), SL_OK);
+    ASSERT_EQ(Initialize(u"host -sourcename A"), SL_OK);
+    EXPECT_EQ(standin::dwordValue(keyOf(u"A"), u"CategoryCount"), 20u);
     EXPECT_EQ(Terminate(), SL_OK);
 }
 
@@ -153,7 +184,7 @@ TEST_F(Lifecycle, RegisterEventSourceFailingLeavesTheLibraryStopped) {
     EXPECT_EQ(state.sourceName, nullptr);
     EXPECT_EQ(state.hEventSource, nullptr);
     EXPECT_EQ(standin::valueCount(keyOf(u"Demo")), 4u) << "what was written stays";
-    SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
+    SL_CHAR* v = kSentinel;
     EXPECT_EQ(GetParam(u"sourcename", &v), SL_NOT_INITIALIZED);
     EXPECT_EQ(v, nullptr);
     standin::faults().registerEventSource = false;
@@ -195,6 +226,44 @@ TEST_F(Lifecycle, StartAtTheHighestCountFails) {
     EXPECT_EQ(Initialize(nullptr), SL_FAILED);
     EXPECT_EQ(state.initCount, INT32_MAX);
     state.initCount = 1;
+}
+
+// The five exports that touch the state take the lock once for their whole body (the stand-in
+// aborts on a second entry by the same thread); the four others take it never.
+TEST(LockUse, EachExportEntersTheLockOnceOrNever) {
+    stopCompletely();
+    SL_CHAR* out = nullptr;
+    const SL_CHAR* strings[] = {u"%1", u"plain"};
+    struct Call {
+        const char* what;
+        std::function<int32_t()> call;
+        int32_t answer;
+        std::size_t entries;
+    } const calls[] = {
+        {"Initialize, first", [] { return Initialize(u"host -sourcename Demo -numcategories 4"); }, SL_OK, 1},
+        {"Initialize, nested", [] { return Initialize(nullptr); }, SL_OK, 1},
+        {"Log", [&] { return Log(0, 1, 1, 2, strings); }, SL_OK, 1},
+        {"GetParam", [&] { return GetParam(u"sourcename", &out); }, SL_OK, 1},
+        {"FreeString", [&] { return FreeString(out); }, SL_OK, 0},
+        {"SetParam", [] { return SetParam(u"numcategories", u"5"); }, SL_OK, 1},
+        {"GetParamList", [&] { return GetParamList(&out); }, SL_OK, 0},
+        {"FreeString, again", [&] { return FreeString(out); }, SL_OK, 0},
+        {"Trace", [] { return Trace(); }, SL_OK, 0},
+        {"GetDLLVersion", [] { return GetDLLVersion(); }, 1, 0},
+        {"Terminate, inner", [] { return Terminate(); }, SL_OK, 1},
+        {"Terminate, last", [] { return Terminate(); }, SL_OK, 1},
+        {"Terminate, stopped", [] { return Terminate(); }, SL_OK, 1},
+        {"Log, stopped", [&] { return Log(0, 1, 1, 2, strings); }, SL_NOT_INITIALIZED, 1},
+        {"GetParam, stopped", [&] { return GetParam(u"sourcename", &out); }, SL_NOT_INITIALIZED, 1},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = standin::entries(&systemlogger::stateLock.section);
+        EXPECT_EQ(c.call(), c.answer);
+        EXPECT_EQ(standin::entries(&systemlogger::stateLock.section) - before, c.entries);
+    }
+    expectConsistent();
+    stopCompletely();
 }
 
 }  // namespace

@@ -8,22 +8,9 @@ using systemlogger::state;
 
 namespace {
 
-SL_CHAR* const kSentinel = reinterpret_cast<SL_CHAR*>(0x1);
-
 class Params : public LibraryTest {
 protected:
     void start(const char16_t* line = u"host -sourcename Demo -numcategories 42") { ASSERT_EQ(Initialize(line), SL_OK); }
-    // GetParam's answer and text (freed here).
-    std::pair<int32_t, std::u16string> get(const SL_CHAR* name) {
-        SL_CHAR* v = kSentinel;
-        int32_t r = GetParam(name, &v);
-        std::u16string t = v ? std::u16string(v) : u"(null)";
-        if (v != kSentinel && v != nullptr) {
-            EXPECT_EQ(FreeString(v), SL_OK);
-        }
-        EXPECT_NE(v, kSentinel) << "the out pointer is always written";
-        return {r, t};
-    }
 };
 
 TEST_F(Params, ListNamesBothParametersInEveryState) {
@@ -42,7 +29,7 @@ TEST_F(Params, ListNamesBothParametersInEveryState) {
 }
 
 TEST_F(Params, NotStartedAnswersNotInitializedAndClearsTheOutPointer) {
-    EXPECT_EQ(get(u"sourcename"), std::make_pair(SL_NOT_INITIALIZED, std::u16string(u"(null)")));
+    EXPECT_EQ(get(u"sourcename"), Answer(SL_NOT_INITIALIZED, u"(null)"));
     EXPECT_EQ(get(nullptr).first, SL_NOT_INITIALIZED);
     EXPECT_EQ(SetParam(u"sourcename", u"x"), SL_NOT_INITIALIZED);
     EXPECT_EQ(SetParam(nullptr, nullptr), SL_NOT_INITIALIZED);
@@ -53,8 +40,8 @@ TEST_F(Params, NotStartedAnswersNotInitializedAndClearsTheOutPointer) {
 
 TEST_F(Params, ReadsTheBareNameAndTheCount) {
     start();
-    EXPECT_EQ(get(u"sourcename"), std::make_pair(SL_OK, std::u16string(u"Demo")));
-    EXPECT_EQ(get(u"numcategories"), std::make_pair(SL_OK, std::u16string(u"42")));
+    EXPECT_EQ(get(u"sourcename"), Answer(SL_OK, u"Demo"));
+    EXPECT_EQ(get(u"numcategories"), Answer(SL_OK, u"42"));
     state.numCategories = 2147483647;
     EXPECT_EQ(get(u"numcategories").second, u"2147483647");
 }
@@ -63,7 +50,7 @@ TEST_F(Params, NamesMatchExactly) {
     start();
     for (const char16_t* name : {u"SourceName", u"SOURCENAME", u"sourcename ", u" sourcename", u"source",
                                  u"sourcenames", u"numCategories", u"numcategorie", u"", u"sourcename,numcategories"}) {
-        EXPECT_EQ(get(name), std::make_pair(SL_UNKNOWN_PARAM, std::u16string(u"(null)")));
+        EXPECT_EQ(get(name), Answer(SL_UNKNOWN_PARAM, u"(null)"));
         EXPECT_EQ(SetParam(name, u"7"), SL_UNKNOWN_PARAM);
     }
     EXPECT_EQ(get(nullptr).first, SL_UNKNOWN_PARAM);

@@ -153,7 +153,7 @@ void hostThread(unsigned seed, std::size_t operations, Tally& tally, std::atomic
             break;
         }
         case 6: {  // GetParam "sourcename"
-            SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
+            SL_CHAR* v = kSentinel;
             const int32_t r = GetParam(u"sourcename", &v);
             if (started) EXPECT_EQ(r, SL_OK);
             else EXPECT_TRUE(r == SL_OK || r == SL_NOT_INITIALIZED) << r;
@@ -166,7 +166,7 @@ void hostThread(unsigned seed, std::size_t operations, Tally& tally, std::atomic
             break;
         }
         case 7: {  // GetParam "numcategories"
-            SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
+            SL_CHAR* v = kSentinel;
             const int32_t r = GetParam(u"numcategories", &v);
             if (started) EXPECT_TRUE(r == SL_OK || r == SL_NO_VALUE) << r;
             else EXPECT_TRUE(r == SL_OK || r == SL_NO_VALUE || r == SL_NOT_INITIALIZED) << r;

@@ -260,12 +260,19 @@ TEST(Registry, ReportsFailuresThroughItsResults) {
 
 // --- assertion reports -------------------------------------------------------------------------
 
-TEST(SAssert, ReportsOnceToStandardErrorAndReturns) {
+TEST(SAssert, ReportsOnceThroughTheDebugOutputAndReturns) {
+    standin::reset();
     EXPECT_TRUE(ShouldAssert());
-    ::testing::internal::CaptureStderr();
     SAssert("systemlogger", 77, "vecParamArray.size() == numParameters");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "systemlogger(77): assertion failed: vecParamArray.size() == numParameters\n");
+    EXPECT_EQ(standin::debugOutput(),
+              std::vector<std::u16string>{u"systemlogger(77): assertion failed: vecParamArray.size() == numParameters\n"});
+    // A report longer than its buffer is cut short, still one NUL-terminated line.
+    const std::string longText(600, 'x');
+    SAssert(nullptr, 1, longText.c_str());
+    const auto out = standin::debugOutput();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].substr(0, 28), u"?(1): assertion failed: xxxx");
+    EXPECT_EQ(out[1].size(), 511u);
     SetAssertReports(false);
     EXPECT_FALSE(ShouldAssert());
     SetAssertReports(true);

@@ -7,15 +7,15 @@
 
 struct SystemLoggerDll {
     HMODULE module = nullptr;
-    int32_t (*Initialize)(const SL_CHAR*) = nullptr;
-    int32_t (*Terminate)() = nullptr;
-    int32_t (*Log)(int32_t, int32_t, int32_t, uint32_t, const SL_CHAR**) = nullptr;
-    int32_t (*Trace)() = nullptr;
-    int32_t (*GetParamList)(SL_CHAR**) = nullptr;
-    int32_t (*GetParam)(const SL_CHAR*, SL_CHAR**) = nullptr;
-    int32_t (*SetParam)(const SL_CHAR*, const SL_CHAR*) = nullptr;
-    int32_t (*FreeString)(SL_CHAR*) = nullptr;
-    int32_t (*GetDLLVersion)() = nullptr;
+    SL_PFN_Initialize Initialize = nullptr;
+    SL_PFN_Terminate Terminate = nullptr;
+    SL_PFN_Log Log = nullptr;
+    SL_PFN_Trace Trace = nullptr;
+    SL_PFN_GetParamList GetParamList = nullptr;
+    SL_PFN_GetParam GetParam = nullptr;
+    SL_PFN_SetParam SetParam = nullptr;
+    SL_PFN_FreeString FreeString = nullptr;
+    SL_PFN_GetDLLVersion GetDLLVersion = nullptr;
 
     // True when the DLL was loaded and every export was found.
     bool load(const wchar_t* path = L"systemlogger.dll") {
@@ -34,14 +34,11 @@ struct SystemLoggerDll {
     }
 };
 
+// The name of a result code, from the header's list.
 inline const char* ResultName(int32_t code) {
-    switch (code) {
-    case SL_OK: return "SL_OK";
-    case SL_FAILED: return "SL_FAILED";
-    case SL_NOT_INITIALIZED: return "SL_NOT_INITIALIZED";
-    case SL_UNKNOWN_PARAM: return "SL_UNKNOWN_PARAM";
-    case SL_EMPTY_VALUE: return "SL_EMPTY_VALUE";
-    case SL_NO_VALUE: return "SL_NO_VALUE";
-    default: return "(not a result code)";
-    }
+#define SL_RESULT_NAME(name, value, meaning) \
+    if (code == (value)) return #name;
+    SL_RESULT_CODES(SL_RESULT_NAME)
+#undef SL_RESULT_NAME
+    return "(not a result code)";
 }

@@ -1,6 +1,7 @@
-// The real DLL under Wine: exports, the registration in the prefix's registry, nesting, and
-// strings released by the DLL's own FreeString.
+// The real DLL under Wine: exports, the registration in the prefix's registry, nesting, names
+// that would leave their key, and strings released by the DLL's own FreeString.
 #include "dll.h"
+#include "registration.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +9,9 @@
 
 namespace {
 
-const wchar_t kParent[] = L"System\\CurrentControlSet\\Services\\EventLog\\Application\\";
-
-std::wstring keyOf(const wchar_t* name) { return std::wstring(kParent) + L"Orvanta_" + name; }
-
-bool readDword(const std::wstring& key, const wchar_t* name, DWORD& value) {
-    DWORD size = sizeof value;
-    return RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
-           ERROR_SUCCESS;
-}
-
-bool readString(const std::wstring& key, const wchar_t* name, std::wstring& value, DWORD* type = nullptr) {
-    wchar_t buf[2048];
-    DWORD size = sizeof buf;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, type,
-                     buf, &size) != ERROR_SUCCESS)
-        return false;
-    value = buf;
-    return true;
-}
-
-void deleteKey(const wchar_t* name) { RegDeleteKeyW(HKEY_LOCAL_MACHINE, keyOf(name).c_str()); }
-
-std::wstring dllPath(HMODULE m) {
-    wchar_t buf[1024];
-    DWORD n = GetModuleFileNameW(m, buf, 1024);
-    return std::wstring(buf, n);
-}
+using registration::keyOf;
+using registration::readDword;
+using registration::readString;
 
 class RealDll : public ::testing::Test {
 protected:
@@ -50,7 +27,7 @@ protected:
 SystemLoggerDll RealDll::dll;
 
 TEST_F(RealDll, FirstStartWritesTheFourValuesWithTheirTypes) {
-    deleteKey(L"WineDemo");
+    registration::remove(L"WineDemo");
     ASSERT_EQ(dll.Initialize(L"host.exe -sourcename WineDemo -numcategories 42"), SL_OK);
     const std::wstring key = keyOf(L"WineDemo");
     DWORD count = 0, types = 0, type = 0;
@@ -62,7 +39,7 @@ TEST_F(RealDll, FirstStartWritesTheFourValuesWithTheirTypes) {
     ASSERT_TRUE(readString(key, L"CategoryMessageFile", category, &type));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     ASSERT_TRUE(readString(key, L"EventMessageFile", event));
-    EXPECT_EQ(category, dllPath(dll.module));
+    EXPECT_EQ(category, registration::modulePath(dll.module));
     EXPECT_EQ(event, category);
 
     // A nested start writes nothing: a value changed behind the library's back stays changed.
@@ -80,8 +57,8 @@ TEST_F(RealDll, FirstStartWritesTheFourValuesWithTheirTypes) {
 }
 
 TEST_F(RealDll, SetParamChangesNoRegistrationAndStringsOutliveTheStop) {
-    deleteKey(L"WineParams");
-    deleteKey(L"WineRenamed");
+    registration::remove(L"WineParams");
+    registration::remove(L"WineRenamed");
     ASSERT_EQ(dll.Initialize(L"\"C:\\Program Files\\Host\\host.exe\" -sourcename WineParams -numcategories 9"), SL_OK);
     EXPECT_EQ(dll.SetParam(L"sourcename", L"WineRenamed"), SL_OK);
     EXPECT_EQ(dll.SetParam(L"numcategories", L"17"), SL_OK);
@@ -109,7 +86,7 @@ TEST_F(RealDll, SetParamChangesNoRegistrationAndStringsOutliveTheStop) {
 }
 
 TEST_F(RealDll, DefaultNameIsTheProgramsBaseName) {
-    deleteKey(L"reportsrv");
+    registration::remove(L"reportsrv");
     ASSERT_EQ(dll.Initialize(L"C:\\Hosts\\reportsrv.exe -numcategories 3"), SL_OK);
     SL_CHAR* name = nullptr;
     ASSERT_EQ(dll.GetParam(L"sourcename", &name), SL_OK);
@@ -120,6 +97,45 @@ TEST_F(RealDll, DefaultNameIsTheProgramsBaseName) {
     EXPECT_EQ(dll.Terminate(), SL_OK);
     EXPECT_EQ(dll.Initialize(L"host.exe -sourcename \"\""), SL_EMPTY_VALUE);
     EXPECT_EQ(dll.Initialize(nullptr), SL_EMPTY_VALUE);
+}
+
+TEST_F(RealDll, ACountSetWhileStartedIsRegisteredByTheNextFirstStart) {
+    registration::remove(L"WineCount");
+    ASSERT_EQ(dll.Initialize(L"host.exe -sourcename WineCount -numcategories 9"), SL_OK);
+    EXPECT_EQ(dll.SetParam(L"numcategories", L"17"), SL_OK);
+    DWORD count = 0;
+    ASSERT_TRUE(readDword(keyOf(L"WineCount"), L"CategoryCount", count));
+    EXPECT_EQ(count, 9u) << "SetParam writes nothing";
+    EXPECT_EQ(dll.Terminate(), SL_OK);
+    ASSERT_EQ(dll.Initialize(L"host.exe -sourcename WineCount"), SL_OK);
+    ASSERT_TRUE(readDword(keyOf(L"WineCount"), L"CategoryCount", count));
+    EXPECT_EQ(count, 17u);
+    EXPECT_EQ(dll.Terminate(), SL_OK);
+}
+
+// "A\B" would be written below a key Orvanta_A, "T\" into the key of the source Orvanta_T.
+TEST_F(RealDll, ASourceNameWithABackslashLeavesTheRegistryAsItWas) {
+    for (const wchar_t* name : {L"", L"WineSlash", L"WineSlashT"}) registration::remove(name);
+    ASSERT_EQ(dll.Initialize(L"host.exe -sourcename WineSlashT -numcategories 3"), SL_OK);
+    EXPECT_EQ(dll.Terminate(), SL_OK);
+    const auto keys = registration::subkeys(registration::kParent);
+    ASSERT_EQ(keys.count(L"Orvanta_WineSlashT"), 1u);
+
+    for (const wchar_t* line : {L"host.exe -sourcename WineSlashT\\ -numcategories 8", L"host.exe -sourcename \"WineSlash\\B\"",
+                                L"host.exe -sourcename \\WineSlash"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(line)));
+        const int32_t r = dll.Initialize(line);
+        EXPECT_EQ(r, SL_FAILED);
+        SL_CHAR* v = reinterpret_cast<SL_CHAR*>(1);
+        EXPECT_EQ(dll.GetParam(L"sourcename", &v), SL_NOT_INITIALIZED) << "the library stays stopped";
+        EXPECT_EQ(v, nullptr);
+        if (r == SL_OK) dll.Terminate();
+    }
+    EXPECT_EQ(registration::subkeys(registration::kParent), keys) << "no key made";
+    EXPECT_TRUE(registration::subkeys(keyOf(L"WineSlashT")).empty());
+    DWORD count = 0;
+    ASSERT_TRUE(readDword(keyOf(L"WineSlashT"), L"CategoryCount", count));
+    EXPECT_EQ(count, 3u) << "another source's registration is untouched";
 }
 
 }  // namespace
