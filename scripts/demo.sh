@@ -1,7 +1,9 @@
 #!/bin/sh
-# The main job: builds systemlogger.dll and the sample host, and runs the host under wine64. The
-# host's own lines go to standard output; what Wine's event log received (each ReportEventW and
-# its strings) is shown on standard error. Arguments replace the default parameter-line options.
+# The main job: builds systemlogger.dll and the sample host, and runs the host under Wine. The
+# host's own lines go to standard output, ending with its records as an event viewer shows them;
+# what Wine's event log received (each ReportEventW and its strings) is shown on standard error.
+# Arguments go to the host: --lang <tag> (or list) picks the viewer's language, the others
+# replace the default parameter-line options.
 # The build runs quietly; when it fails, what it said is shown and the exit status is 1.
 set -eu
 cd "$(dirname "$0")/.."

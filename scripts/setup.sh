@@ -2,8 +2,13 @@
 # Installs what the build and the tests need, when it is missing. Installs only as root
 # (with apt-get); otherwise names what is missing and stops.
 set -eu
+# wine32:i386 is Wine's 32-bit loader, for the i686 DLL; llvm-14 (llvm-dlltool, llvm-readobj),
+# lld-14 and clang-tools-14 (clang-cl) make and check the import library for MSVC's linker;
+# osslsigncode and openssl sign the DLLs.
 packages="cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
-g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libicu-dev"
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libicu-dev
+g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
+llvm-14 lld-14 clang-tools-14 osslsigncode openssl"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -14,5 +19,6 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update -q
 apt-get install -y -q --no-install-recommends $missing

@@ -1,12 +1,12 @@
 #!/bin/sh
 # All the tests, each suite once: the native unit tests plain, under ASan+UBSan, under TSan and
-# under valgrind memcheck; the real DLL under wine64; the fuzz targets briefly; and one brief run
-# of the benchmarks.
+# under valgrind memcheck; the real DLL of each architecture under Wine (with its SDK); the fuzz
+# targets briefly; and one brief run of the benchmarks.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 export SYSTEMLOGGER_SETUP_DONE=1  # bench.sh need not check again
-for preset in native asan tsan windows-x64 fuzz; do
+for preset in native asan tsan windows-x64 windows-x86 fuzz; do
     echo "=== $preset"
     cmake --workflow --preset "$preset"
 done

@@ -58,7 +58,7 @@ int32_t FirstStart(const SL_CHAR* parameterLine) {
 
 }  // namespace
 
-extern "C" int32_t Initialize(const SL_CHAR* parameterLine) {
+extern "C" int32_t SL_CALL Initialize(const SL_CHAR* parameterLine) {
     StateLockGuard guard(&stateLock.section);
     if (state.initCount > 0) {
         if (state.initCount == INT32_MAX) return SL_FAILED;
@@ -74,7 +74,7 @@ extern "C" int32_t Initialize(const SL_CHAR* parameterLine) {
     }
 }
 
-extern "C" int32_t Terminate(void) {
+extern "C" int32_t SL_CALL Terminate(void) {
     EnterCriticalSection(&stateLock.section);
     int32_t result = SL_OK;
     if (state.initCount > 0 && --state.initCount == 0) {

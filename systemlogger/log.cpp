@@ -81,8 +81,8 @@ int32_t ReportWithCopies(WORD type, int32_t category, int32_t eventId, uint32_t 
 // closed under a write. Each string is scanned once. A call whose strings need no escaping
 // allocates nothing and passes the host's own array; otherwise one block for the array of
 // pointers and one copy per escaped string are allocated, and freed before the call returns.
-extern "C" int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
-                       const SL_CHAR** paramArray) {
+extern "C" int32_t SL_CALL Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
+                               const SL_CHAR* const* paramArray) {
     StateLockGuard guard(&stateLock.section);
     if (state.initCount <= 0 || state.hEventSource == nullptr) return SL_NOT_INITIALIZED;
     WORD type;
@@ -99,4 +99,4 @@ extern "C" int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint
     return ReportWithCopies(type, category, eventId, numParameters, paramArray, first);
 }
 
-extern "C" int32_t Trace(void) { return SL_OK; }
+extern "C" int32_t SL_CALL Trace(void) { return SL_OK; }

@@ -29,7 +29,7 @@ int32_t GetCategoryCount(SL_CHAR** value) {
 
 }  // namespace
 
-extern "C" int32_t GetParamList(SL_CHAR** list) {
+extern "C" int32_t SL_CALL GetParamList(SL_CHAR** list) {
     if (list == nullptr) return SL_FAILED;
     *list = nullptr;
     WCHAR* text = new (std::nothrow) WCHAR[kParamListUnits];
@@ -44,7 +44,7 @@ extern "C" int32_t GetParamList(SL_CHAR** list) {
     return SL_OK;
 }
 
-extern "C" int32_t GetParam(const SL_CHAR* name, SL_CHAR** value) {
+extern "C" int32_t SL_CALL GetParam(const SL_CHAR* name, SL_CHAR** value) {
     StateLockGuard guard(&stateLock.section);
     if (value == nullptr) return SL_FAILED;
     *value = nullptr;
@@ -65,7 +65,7 @@ extern "C" int32_t GetParam(const SL_CHAR* name, SL_CHAR** value) {
     }
 }
 
-extern "C" int32_t SetParam(const SL_CHAR* name, const SL_CHAR* value) {
+extern "C" int32_t SL_CALL SetParam(const SL_CHAR* name, const SL_CHAR* value) {
     StateLockGuard guard(&stateLock.section);
     if (state.initCount <= 0) return SL_NOT_INITIALIZED;
     if (name == nullptr) return SL_UNKNOWN_PARAM;
@@ -87,10 +87,10 @@ extern "C" int32_t SetParam(const SL_CHAR* name, const SL_CHAR* value) {
     }
 }
 
-extern "C" int32_t FreeString(SL_CHAR* string) {
+extern "C" int32_t SL_CALL FreeString(SL_CHAR* string) {
     if (string == nullptr) return SL_FAILED;
     delete[] string;
     return SL_OK;
 }
 
-extern "C" int32_t GetDLLVersion(void) { return 1; }
+extern "C" int32_t SL_CALL GetDLLVersion(void) { return 1; }

@@ -5,6 +5,10 @@
  * the result codes they return. Text is NUL-terminated UTF-16 (SL_CHAR). Every function may be
  * called from any thread at any time while the library is loaded; no exception ever leaves one.
  *
+ * Calling convention: SL_CALL, which is __stdcall (WINAPI), the convention of the Windows C API,
+ * on both architectures; on x86_64 it is the one convention there is. A host that resolves the
+ * functions with GetProcAddress casts to the SL_PFN_ pointer types below, which carry it too.
+ *
  * Typical use:
  *     Initialize(L"host.exe -sourcename Demo -numcategories 42");
  *     const SL_CHAR* args[] = { L"C:\\data\\q1.rpt" };
@@ -14,10 +18,12 @@
 #ifndef SYSTEMLOGGER_H
 #define SYSTEMLOGGER_H
 
+#include <stddef.h> /* wchar_t, in C */
 #include <stdint.h>
 
 #ifdef _WIN32
 typedef wchar_t SL_CHAR;
+#  define SL_CALL __stdcall
 #  ifdef SYSTEMLOGGER_BUILD
 #    define SL_API __declspec(dllexport)
 #  else
@@ -25,6 +31,7 @@ typedef wchar_t SL_CHAR;
 #  endif
 #else
 typedef char16_t SL_CHAR;
+#  define SL_CALL
 #  define SL_API
 #endif
 
@@ -61,7 +68,7 @@ enum { SL_RESULT_CODES(SL_RESULT_CONSTANT) };
  * runs out. After a failed start the library stays stopped and needs no Terminate; a category
  * count its line gave stays stored.
  */
-SL_API int32_t Initialize(const SL_CHAR* parameterLine);
+SL_API int32_t SL_CALL Initialize(const SL_CHAR* parameterLine);
 
 /*
  * Terminate: undoes one successful Initialize. The last one releases the source name and closes
@@ -69,7 +76,7 @@ SL_API int32_t Initialize(const SL_CHAR* parameterLine);
  * Returns SL_OK, also when the library is not started; SL_FAILED when closing the event source
  * failed (the library is stopped all the same).
  */
-SL_API int32_t Terminate(void);
+SL_API int32_t SL_CALL Terminate(void);
 
 /*
  * Log: writes one event-log record: the event type from severity (0 error, 1 audit success,
@@ -82,18 +89,18 @@ SL_API int32_t Terminate(void);
  * among the first numParameters, lack of memory, or when the event log refused the record.
  * On every answer but SL_OK nothing is written.
  */
-SL_API int32_t Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
-                   const SL_CHAR** paramArray);
+SL_API int32_t SL_CALL Log(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
+                           const SL_CHAR* const* paramArray);
 
 /* Trace: does nothing and returns SL_OK, in every state. */
-SL_API int32_t Trace(void);
+SL_API int32_t SL_CALL Trace(void);
 
 /*
  * GetParamList: stores in *list a new string naming the parameters, "sourcename,numcategories".
  * Works in every state. Release the string with FreeString.
  * Returns SL_OK; SL_FAILED when list is NULL (nothing written) or memory runs out (*list NULL).
  */
-SL_API int32_t GetParamList(SL_CHAR** list);
+SL_API int32_t SL_CALL GetParamList(SL_CHAR** list);
 
 /*
  * GetParam: stores in *value a new string holding the parameter's value: "sourcename", the bare
@@ -103,7 +110,7 @@ SL_API int32_t GetParamList(SL_CHAR** list);
  * NULL; SL_NO_VALUE when no name is stored or the count is 0; SL_FAILED when value is NULL
  * (nothing written) or memory runs out.
  */
-SL_API int32_t GetParam(const SL_CHAR* name, SL_CHAR** value);
+SL_API int32_t SL_CALL GetParam(const SL_CHAR* name, SL_CHAR** value);
 
 /*
  * SetParam: changes a stored parameter. The registry and the open event source are not touched:
@@ -113,16 +120,28 @@ SL_API int32_t GetParam(const SL_CHAR* name, SL_CHAR** value);
  * name or NULL; SL_EMPTY_VALUE for a NULL or empty value; SL_FAILED for a count that does not
  * convert or when memory runs out. On every answer but SL_OK the stored value is unchanged.
  */
-SL_API int32_t SetParam(const SL_CHAR* name, const SL_CHAR* value);
+SL_API int32_t SL_CALL SetParam(const SL_CHAR* name, const SL_CHAR* value);
 
 /*
  * FreeString: releases a string returned by GetParamList or GetParam, in any state, also after
  * Terminate. Pass nothing else. Returns SL_OK; SL_FAILED for NULL.
  */
-SL_API int32_t FreeString(SL_CHAR* string);
+SL_API int32_t SL_CALL FreeString(SL_CHAR* string);
 
 /* GetDLLVersion: the version of this interface, 1. Not a result code. */
-SL_API int32_t GetDLLVersion(void);
+SL_API int32_t SL_CALL GetDLLVersion(void);
+
+/* The functions' pointer types, for a host that resolves them with GetProcAddress. */
+typedef int32_t (SL_CALL *SL_PFN_Initialize)(const SL_CHAR* parameterLine);
+typedef int32_t (SL_CALL *SL_PFN_Terminate)(void);
+typedef int32_t (SL_CALL *SL_PFN_Log)(int32_t severity, int32_t category, int32_t eventId, uint32_t numParameters,
+                                      const SL_CHAR* const* paramArray);
+typedef int32_t (SL_CALL *SL_PFN_Trace)(void);
+typedef int32_t (SL_CALL *SL_PFN_GetParamList)(SL_CHAR** list);
+typedef int32_t (SL_CALL *SL_PFN_GetParam)(const SL_CHAR* name, SL_CHAR** value);
+typedef int32_t (SL_CALL *SL_PFN_SetParam)(const SL_CHAR* name, const SL_CHAR* value);
+typedef int32_t (SL_CALL *SL_PFN_FreeString)(SL_CHAR* string);
+typedef int32_t (SL_CALL *SL_PFN_GetDLLVersion)(void);
 
 #ifdef __cplusplus
 }

@@ -14,10 +14,12 @@ expect() {
     if grep -q -- "$1" "$err"; then echo "found: $1"; else echo "MISSING: $1"; fail=1; fi
 }
 # ReportEventW (handle,type,category,eventid,sid,count,datasize,strings,data); no user, no data.
-expect 'ReportEventW (.*,0x0001,0x0001,0x000080eb,0\{16\},0x0001,0x00000000,'
-expect 'ReportEventW (.*,0x0008,0x0003,0x00008665,0\{16\},0x0002,0x00000000,'
-expect 'ReportEventW (.*,0x0002,0x000f,0x00008664,0\{16\},0x0000,0x00000000,0\{16\},0\{16\})'
-expect 'ReportEventW (.*,0x0004,0x002a,0xc00089e6,0\{16\},0x0000,0x00000000,0\{16\},0\{16\})'
+# A null pointer is printed as 8 or 16 zeros, by the width of the architecture's pointers.
+null='\(00000000\)\{1,2\}'
+expect "ReportEventW (.*,0x0001,0x0001,0x000080eb,$null,0x0001,0x00000000,"
+expect "ReportEventW (.*,0x0008,0x0003,0x00008665,$null,0x0002,0x00000000,"
+expect "ReportEventW (.*,0x0002,0x000f,0x00008664,$null,0x0000,0x00000000,$null,$null)"
+expect "ReportEventW (.*,0x0004,0x002a,0xc00089e6,$null,0x0000,0x00000000,$null,$null)"
 # The insertion string went as the escaped copy, the host's text unchanged.
 expect 'C:\\\\data\\\\% 1.rpt'
 expect 'alpha'

@@ -7,15 +7,15 @@
 
 struct SystemLoggerDll {
     HMODULE module = nullptr;
-    int32_t (*Initialize)(const SL_CHAR*) = nullptr;
-    int32_t (*Terminate)() = nullptr;
-    int32_t (*Log)(int32_t, int32_t, int32_t, uint32_t, const SL_CHAR**) = nullptr;
-    int32_t (*Trace)() = nullptr;
-    int32_t (*GetParamList)(SL_CHAR**) = nullptr;
-    int32_t (*GetParam)(const SL_CHAR*, SL_CHAR**) = nullptr;
-    int32_t (*SetParam)(const SL_CHAR*, const SL_CHAR*) = nullptr;
-    int32_t (*FreeString)(SL_CHAR*) = nullptr;
-    int32_t (*GetDLLVersion)() = nullptr;
+    SL_PFN_Initialize Initialize = nullptr;
+    SL_PFN_Terminate Terminate = nullptr;
+    SL_PFN_Log Log = nullptr;
+    SL_PFN_Trace Trace = nullptr;
+    SL_PFN_GetParamList GetParamList = nullptr;
+    SL_PFN_GetParam GetParam = nullptr;
+    SL_PFN_SetParam SetParam = nullptr;
+    SL_PFN_FreeString FreeString = nullptr;
+    SL_PFN_GetDLLVersion GetDLLVersion = nullptr;
 
     // True when the DLL was loaded and every export was found.
     bool load(const wchar_t* path = L"systemlogger.dll") {

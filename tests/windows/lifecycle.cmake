@@ -13,6 +13,5 @@ add_test(NAME wine_log_reaches_reportevent
 set_tests_properties(wine_log_reaches_reportevent PROPERTIES FIXTURES_REQUIRED wine
     ENVIRONMENT "${WINE_ENVIRONMENT}")
 
-find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME dll_export_and_import_tables
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_dll_tables.sh ${MINGW_OBJDUMP} $<TARGET_FILE:systemlogger>)
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_dll_tables.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:systemlogger> ${SL_PE_FORMAT})
