@@ -153,7 +153,7 @@ TEST(Layout, EqualsWindmcOutputByteForByte) {
     }
     catalog_test::writeText(dir + "/fixture.mc", mc);
     const catalog_test::Run windmc = catalog_test::run("cd " + dir + " && " + CATALOG_WINDMC + " -U -C 65001 fixture.mc");
-    ASSERT_EQ(windmc.status, 0) << windmc.output;
+    ASSERT_EQ(windmc.status, 0) << windmc.out << windmc.err;
 
     for (const Language& language : languages) {
         std::vector<Diagnostic> diagnostics;

@@ -30,7 +30,7 @@ protected:
                                 "BLOCK \"040904B0\"\nBEGIN\nVALUE \"BuildDate\", \"2000/01/01:00:00:00\"\nEND\nEND\nEND\n");
         catalog_test::writeText(d + "/stub.c", "int stub(void) { return 0; }\n");
         const std::string steps[] = {
-            kTool + " build --texts " + d + " --out " + d + "/out",
+            kTool + " build --texts " + d + "/texts --out " + d + "/out",
             std::string(CATALOG_WINDRES) + " -I " + d + "/out -O coff -i " + d + "/top.rc -o " + d + "/raw.o",
             "cp " + d + "/raw.o " + d + "/patched.o",
             kTool + " patch " + d + "/patched.o",
@@ -40,7 +40,7 @@ protected:
         for (const std::string& step : steps) {
             const catalog_test::Run r = run(step);
             if (r.status != 0) {
-                *failure_ = step + ":\n" + r.output;
+                *failure_ = step + ":\n" + r.out + r.err;
                 return;
             }
         }
@@ -59,8 +59,8 @@ protected:
     void expectCatalog(const std::vector<uint8_t>& file, uint32_t codePage) {
         const std::vector<MessageTable> tables = tablesOf(file);
         ASSERT_EQ(tables.size(), 2u);
-        const char* tags[] = {"de-DE", "en-US"};
-        const uint16_t langids[] = {0x0407, 0x0409};
+        const char* tags[] = {"en-US", "ja-JP"};
+        const uint16_t langids[] = {0x0409, 0x0411};
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(tables[i].name, 1u);
             EXPECT_EQ(tables[i].language, langids[i]);
@@ -98,32 +98,34 @@ TEST_F(ResourcePipeline, CodePageSurvivesLinking) { expectCatalog(readBytes(*dir
 TEST_F(ResourcePipeline, PatchWorksOnALinkedDll) {
     ASSERT_EQ(run("cp " + *dir_ + "/raw.dll " + *dir_ + "/late.dll").status, 0);
     const catalog_test::Run patch = run(kTool + " patch " + *dir_ + "/late.dll");
-    ASSERT_EQ(patch.status, 0) << patch.output;
+    ASSERT_EQ(patch.status, 0) << patch.err;
     expectCatalog(readBytes(*dir_ + "/late.dll"), 1252);
 }
 
 TEST_F(ResourcePipeline, VerifyAndShowReadTheDll) {
-    const std::string texts = " --texts " + *dir_;
+    const std::string texts = " --texts " + *dir_ + "/texts";
     const catalog_test::Run good = run(kTool + " verify --dll " + *dir_ + "/patched.dll" + texts);
-    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_EQ(good.status, 0) << good.err;
     const catalog_test::Run unpatched = run(kTool + " verify --dll " + *dir_ + "/raw.dll" + texts);
     EXPECT_EQ(unpatched.status, 1);
-    EXPECT_NE(unpatched.output.find("code page 0"), std::string::npos) << unpatched.output;
+    EXPECT_NE(unpatched.err.find("code page 0"), std::string::npos) << unpatched.err;
     // The DLL lacks a language whose text file exists.
-    ASSERT_EQ(run("cp " + *dir_ + "/en-US.txt " + *dir_ + "/de-DE.txt " + *dir_ + "/out/").status, 0);
-    ASSERT_EQ(run("cp " + *dir_ + "/de-DE.txt " + *dir_ + "/out/ja-JP.txt").status, 0);
-    const catalog_test::Run missing = run(kTool + " verify --dll " + *dir_ + "/patched.dll --texts " + *dir_ + "/out");
+    ASSERT_EQ(run("mkdir -p " + *dir_ + "/three && cp " + *dir_ + "/texts/en-US.txt " + *dir_ + "/texts/ja-JP.txt " +
+                  *dir_ + "/three/ && cp " + *dir_ + "/texts/ja-JP.txt " + *dir_ + "/three/ko-KR.txt")
+                  .status,
+              0);
+    const catalog_test::Run missing = run(kTool + " verify --dll " + *dir_ + "/patched.dll --texts " + *dir_ + "/three");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("2 message-table instances for 3 text files"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.err.find("2 message-table instances for 3 text files"), std::string::npos) << missing.err;
 
-    const catalog_test::Run show = run(kTool + " show 33003 --lang de-DE --dll " + *dir_ + "/patched.dll");
+    const catalog_test::Run show = run(kTool + " show 33003 --lang ja-JP --dll " + *dir_ + "/patched.dll");
     EXPECT_EQ(show.status, 0);
-    EXPECT_EQ(show.output, "\xC3\x9C Unable to open file %1.\n");
-    const catalog_test::Run none = run(kTool + " show 33022 --lang de-DE --dll " + *dir_ + "/patched.dll");
+    EXPECT_EQ(show.out, "\xE5\xAE\x8C\xE4\xBA\x86 Unable to open file %1.\n");
+    const catalog_test::Run none = run(kTool + " show 33022 --lang ja-JP --dll " + *dir_ + "/patched.dll");
     EXPECT_EQ(none.status, 1);
     const catalog_test::Run noLanguage = run(kTool + " show 1 --lang fr-FR --dll " + *dir_ + "/patched.dll");
     EXPECT_EQ(noLanguage.status, 1);
-    EXPECT_NE(noLanguage.output.find("no message table for fr-FR"), std::string::npos) << noLanguage.output;
+    EXPECT_NE(noLanguage.err.find("no message table for fr-FR"), std::string::npos) << noLanguage.err;
 }
 
 // Truncated and foreign files are refused or read within bounds, never read outside them.

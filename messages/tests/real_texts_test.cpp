@@ -1,6 +1,7 @@
 // The catalog's own tables and texts: the id list, the language table, and the checks and
 // figures of the real text files.
 #include "figures.h"
+#include "gates.h"
 #include "layout.h"
 #include "support.h"
 #include "tables.h"
@@ -102,6 +103,13 @@ TEST_F(RealTexts, EnglishQuotedTexts) {
     EXPECT_EQ(textOf(64023), "Scanning... %1 of %2 items [%3%%] completed.");
 }
 
+// Every language present passes every gate: English its spelling with the project's word list.
+TEST_F(RealTexts, PassEveryGate) {
+    std::vector<Diagnostic> diagnostics;
+    EXPECT_TRUE(checkGates(*catalog_, {CATALOG_DICTIONARY_DIR, CATALOG_GLOSSARY, false}, diagnostics))
+        << catalog_test::describe(diagnostics);
+}
+
 // The figures that hold for every translation; meaningful once translations exist.
 TEST_F(RealTexts, TranslationsMeetTheCatalogsFigures) {
     const Figures figures = computeFigures(*catalog_);
@@ -109,11 +117,10 @@ TEST_F(RealTexts, TranslationsMeetTheCatalogsFigures) {
     for (const LanguageFigures& f : figures.languages) {
         if (f.tag == kEnglishTag) continue;
         EXPECT_EQ(f.passThrough, 52u) << f.tag;
-        const size_t equal = f.textsEqualToEnglish + f.categoriesEqualToEnglish;
-        EXPECT_GE(equal, 139u) << f.tag;
-        EXPECT_LE(equal, 249u) << f.tag;
-        EXPECT_GE(f.categoriesEqualToEnglish, 4u) << f.tag;
-        EXPECT_LE(f.categoriesEqualToEnglish, 25u) << f.tag;
+        EXPECT_GE(f.equalToEnglish.all, 139u) << f.tag;
+        EXPECT_LE(f.equalToEnglish.all, 249u) << f.tag;
+        EXPECT_GE(f.equalToEnglish.categories, 4u) << f.tag;
+        EXPECT_LE(f.equalToEnglish.categories, 25u) << f.tag;
         EXPECT_LE(f.largestEntry, 856u) << f.tag;
     }
 }

@@ -32,40 +32,42 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 }
 
 Run run(const std::string& command) {
-    Run result{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    Run result{-1, {}, {}};
+    const std::string errors = scratchDir("run") + "/stderr";
+    FILE* pipe = popen((command + " 2>" + errors).c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    catalog::readFile(errors, result.err);
     return result;
 }
 
-std::string fullCatalogFixture(const std::string& name, size_t germanLine, const std::string& replacement) {
+std::string fullCatalogFixture(const std::string& name, size_t japaneseLine, const std::string& replacement) {
     const std::string dir = scratchDir(name);
+    fs::create_directories(dir + "/texts");
     std::string english;
     EXPECT_TRUE(catalog::readFile(std::string(CATALOG_TEXTS_DIR) + "/en-US.txt", english));
-    writeText(dir + "/en-US.txt", english);
-    std::string german;
+    writeText(dir + "/texts/en-US.txt", english);
+    std::string japanese;
     size_t line = 0;
     for (size_t start = 0; start < english.size();) {
         const size_t end = english.find('\n', start);
         const std::string text = english.substr(start, end - start);
         start = end + 1;
-        if (++line == germanLine) {
-            german += replacement + "\n";
+        if (++line == japaneseLine) {
+            japanese += replacement + "\n";
             continue;
         }
         const size_t tab = text.find('\t');
         const unsigned long id = std::stoul(text.substr(0, tab));
-        // Data that is not language stays as in English.
-        const bool data = text.substr(tab + 1) == "%1" ||
+        const bool kept = text.substr(tab + 1) == "%1" || id <= kKeptCategories ||
                           (id >= catalog::kFirstTimeZoneId && id <= catalog::kLastTimeZoneId && id % 2 == 0);
-        german += data ? text + "\n" : text.substr(0, tab + 1) + "\xC3\x9C " + text.substr(tab + 1) + "\n";
+        japanese += kept ? text + "\n" : text.substr(0, tab + 1) + "\xE5\xAE\x8C\xE4\xBA\x86 " + text.substr(tab + 1) + "\n";
     }
-    writeText(dir + "/de-DE.txt", german);
+    writeText(dir + "/texts/ja-JP.txt", japanese);
     return dir;
 }
 

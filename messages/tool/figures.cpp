@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include "gates.h"
 #include "layout.h"
 
 #include <algorithm>
@@ -12,21 +13,33 @@ const LanguageFigures* Figures::find(const std::string& tag) const {
     return nullptr;
 }
 
+EqualToEnglish countEqualToEnglish(const Catalog& catalog, const LanguageTexts& language) {
+    EqualToEnglish count;
+    const LanguageTexts* english = catalog.find(kEnglishTag);
+    if (english == nullptr) return count;
+    for (size_t i = 0; i < language.texts.size() && i < english->texts.size(); ++i)
+        if (language.texts[i] == english->texts[i]) {
+            ++count.all;
+            if (catalog.ids[i] < kFirstTextId) ++count.categories;
+        }
+    return count;
+}
+
 Figures computeFigures(const Catalog& catalog) {
     Figures figures;
     figures.ids = catalog.ids.size();
     figures.blocks = runsOf(catalog.ids).size();
-    const LanguageTexts* english = catalog.find(kEnglishTag);
+    figures.categories = static_cast<size_t>(
+        std::count_if(catalog.ids.begin(), catalog.ids.end(), [](uint32_t id) { return id < kFirstTextId; }));
     for (const LanguageTexts& language : catalog.languages) {
         LanguageFigures f;
         f.tag = language.language.tag;
         f.langid = language.language.langid;
+        f.equalToEnglish = countEqualToEnglish(catalog, language);
         f.shortestUnits = language.texts.empty() ? 0 : SIZE_MAX;
         for (size_t i = 0; i < language.texts.size(); ++i) {
             const std::u16string& text = language.texts[i];
             const uint32_t id = catalog.ids[i];
-            if (english != nullptr && english->texts[i] == text)
-                ++(id < kFirstTextId ? f.categoriesEqualToEnglish : f.textsEqualToEnglish);
             const Markers markers = scanMarkers(text);
             if (markers.highest > 0) {
                 ++f.withMarkers;
@@ -64,8 +77,10 @@ void printFigures(const Figures& figures, std::ostream& out) {
     for (const LanguageFigures& f : figures.languages) {
         out << "\n" << f.tag << " (LANGID " << f.langid << ")\n";
         if (f.tag != kEnglishTag)
-            out << "  texts equal to English: " << f.textsEqualToEnglish
-                << "\n  category names equal to English: " << f.categoriesEqualToEnglish << "\n";
+            out << "  texts equal to English: " << f.equalToEnglish.all << " of " << figures.ids << " (a translation keeps "
+                << kMinEqualToEnglish << " to " << kMaxEqualToEnglish << ")\n  category names equal to English: "
+                << f.equalToEnglish.categories << " of " << figures.categories << " (" << kMinCategoriesEqualToEnglish << " to "
+                << kMaxCategoriesEqualToEnglish << ")\n";
         out << "  texts with markers: " << f.withMarkers << "\n  by highest marker (%1..%9):";
         for (size_t n = 1; n <= 9; ++n) out << (n == 1 ? " " : ",") << f.byHighestMarker[n];
         out << "\n  texts using a marker more than once: " << f.repeatedMarker << "\n  texts with marker gaps: ";

@@ -16,11 +16,18 @@ namespace catalog {
 // Ids below this are the category names; the event and other texts start here.
 constexpr uint32_t kFirstTextId = 33000;
 
+// How many texts of a language are the same as the English text of their id: of all ids, and
+// of the category names (ids below kFirstTextId) alone.
+struct EqualToEnglish {
+    size_t all = 0;
+    size_t categories = 0;
+};
+EqualToEnglish countEqualToEnglish(const Catalog& catalog, const LanguageTexts& language);
+
 struct LanguageFigures {
     std::string tag;
     uint16_t langid = 0;
-    size_t textsEqualToEnglish = 0;        // ids from kFirstTextId
-    size_t categoriesEqualToEnglish = 0;   // ids below kFirstTextId
+    EqualToEnglish equalToEnglish;
     size_t withMarkers = 0;                // texts holding at least one marker
     std::array<size_t, 10> byHighestMarker{};   // [n]: texts whose highest marker is %n
     size_t repeatedMarker = 0;             // texts using one marker more than once
@@ -34,6 +41,7 @@ struct LanguageFigures {
 
 struct Figures {
     size_t ids = 0;
+    size_t categories = 0;   // ids below kFirstTextId
     size_t blocks = 0;
     std::vector<LanguageFigures> languages;   // in the catalog's order
     const LanguageFigures* find(const std::string& tag) const;

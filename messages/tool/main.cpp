@@ -1,7 +1,9 @@
 // catalog: the message catalog's tool. Checks the text files, builds the message-table
 // instances for the resource, patches their code page, reads instances back from a built DLL
-// and prints figures and single texts. Exit status: 0 done, 1 refused or failed, 2 usage.
+// and prints figures and single texts. Results go to stdout, diagnostics and errors to stderr.
+// Exit status: 0 done, 1 faults found (or a file that cannot be read or written), 2 usage.
 #include "figures.h"
+#include "gates.h"
 #include "layout.h"
 #include "pe.h"
 #include "tables.h"
@@ -16,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#ifndef CATALOG_DEFAULT_TEXTS
-#error "CATALOG_DEFAULT_TEXTS must name the directory of the text files"
+#if !defined(CATALOG_MESSAGES_DIR) || !defined(CATALOG_VERSION)
+#error "CATALOG_MESSAGES_DIR must name the messages/ directory, CATALOG_VERSION the version"
 #endif
 
 using namespace catalog;
@@ -26,47 +28,80 @@ namespace {
 
 const char kUsage[] =
     "usage: catalog COMMAND [OPTIONS]\n"
-    "  check   [--texts DIR]               check every text file; prints file:line: reason per fault\n"
-    "  build   [--texts DIR] --out DIR     check, then write <tag>.bin per language and messagetable.rc\n"
-    "  patch   FILE                        set code page 1252 in the message-table entries of an object or DLL\n"
-    "  verify  --dll FILE [--texts DIR]    compare the DLL's message tables with the text files\n"
-    "  figures [--texts DIR]               print the catalog's figures\n"
+    "       catalog --help | -h | --version\n"
+    "commands:\n"
+    "  check   [--texts DIR] [GATES]            check every text file; prints file:line:column: reason per fault\n"
+    "  build   [--texts DIR] [GATES] --out DIR  check, then write <tag>.bin per language and messagetable.rc\n"
+    "  patch   FILE                             set code page 1252 in the message-table entries of an object or DLL\n"
+    "  verify  --dll FILE [--texts DIR]         compare the DLL's message tables with the text files\n"
+    "  figures [--texts DIR]                    print the catalog's figures\n"
     "  show    ID [--lang TAG] [--texts DIR | --dll FILE]\n"
-    "                                      print the text of ID in a language (default en-US)\n"
-    "DIR defaults to " CATALOG_DEFAULT_TEXTS "\n";
+    "                                           print the text of ID in a language (default en-US)\n"
+    "GATES, the checks beyond each file's rules:\n"
+    "  --dictionary DIR   the word lists <tag>.txt of the spelling check\n"
+    "  --glossary FILE    the glossary, whose terms kept in English a translation may hold alone\n"
+    "  --all-languages    demand the text file of every language of languages.inc\n"
+    "defaults: --texts " CATALOG_MESSAGES_DIR "/texts, --dictionary " CATALOG_MESSAGES_DIR
+    "/dictionary,\n          --glossary " CATALOG_MESSAGES_DIR "/glossary/terms.txt\n"
+    "exit status: 0 done, 1 faults found, 2 usage error\n";
 
 struct Options {
-    std::string texts = CATALOG_DEFAULT_TEXTS;
+    std::string texts = CATALOG_MESSAGES_DIR "/texts";
     std::string out, dll, lang = std::string(kEnglishTag);
+    GateOptions gates{CATALOG_MESSAGES_DIR "/dictionary", CATALOG_MESSAGES_DIR "/glossary/terms.txt", false};
     std::vector<std::string> positional;
 };
 
-bool parseOptions(int argc, char** argv, Options& options) {
+// A usage error: says what is wrong, on stderr, and gives the status 2.
+int usage(const std::string& problem) {
+    std::cerr << "catalog: " << problem << "\nTry 'catalog --help'.\n";
+    return 2;
+}
+
+// An empty string when the arguments after the command read; otherwise what is wrong.
+std::string parseOptions(int argc, char** argv, Options& options) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string* value = arg == "--texts" ? &options.texts
                              : arg == "--out" ? &options.out
                              : arg == "--dll" ? &options.dll
                              : arg == "--lang" ? &options.lang
-                                               : nullptr;
+                             : arg == "--dictionary" ? &options.gates.wordListDir
+                             : arg == "--glossary" ? &options.gates.glossaryPath
+                                                   : nullptr;
         if (value != nullptr) {
-            if (i + 1 == argc) return false;
+            if (i + 1 == argc) return "option " + arg + " needs a value";
             *value = argv[++i];
-        } else if (arg.rfind("--", 0) == 0) {
-            return false;
+        } else if (arg == "--all-languages") {
+            options.gates.allLanguages = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option '" + arg + "'";
         } else {
             options.positional.push_back(arg);
         }
     }
-    return true;
+    return {};
 }
 
+bool report(const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& d : diagnostics) std::cerr << formatDiagnostic(d) << "\n";
+    if (!diagnostics.empty()) std::cerr << "catalog: " << diagnostics.size() << " fault(s) in the text files\n";
+    return diagnostics.empty();
+}
+
+// Reads and checks the text files, each by its own rules.
 bool load(const Options& options, Catalog& catalog) {
     std::vector<Diagnostic> diagnostics;
-    const bool ok = loadCatalog(options.texts, expandRuns(catalogRuns()), catalog, diagnostics);
-    for (const Diagnostic& d : diagnostics) std::cerr << formatDiagnostic(d) << "\n";
-    if (!ok) std::cerr << "catalog: " << diagnostics.size() << " fault(s) in the text files\n";
-    return ok;
+    loadCatalog(options.texts, expandRuns(catalogRuns()), catalog, diagnostics);
+    return report(diagnostics);
+}
+
+// load, then the gates that the build demands of every language.
+bool loadChecked(const Options& options, Catalog& catalog) {
+    if (!load(options, catalog)) return false;
+    std::vector<Diagnostic> diagnostics;
+    checkGates(catalog, options.gates, diagnostics);
+    return report(diagnostics);
 }
 
 bool readBinary(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -99,17 +134,19 @@ bool dllTables(const std::string& path, std::vector<uint8_t>& file, std::vector<
 }
 
 int check(const Options& options) {
+    if (!options.positional.empty()) return usage("check takes no argument '" + options.positional[0] + "'");
     Catalog catalog;
-    if (!load(options, catalog)) return 1;
+    if (!loadChecked(options, catalog)) return 1;
     std::cout << "catalog: " << catalog.languages.size() << " language(s), " << catalog.ids.size()
               << " ids each: no faults\n";
     return 0;
 }
 
 int build(const Options& options) {
-    if (options.out.empty()) return 2;
+    if (options.out.empty()) return usage("build needs --out DIR");
+    if (!options.positional.empty()) return usage("build takes no argument '" + options.positional[0] + "'");
     Catalog catalog;
-    if (!load(options, catalog)) return 1;
+    if (!loadChecked(options, catalog)) return 1;
     std::filesystem::create_directories(options.out);
     const std::filesystem::path dir = std::filesystem::absolute(options.out);
     std::string rc =
@@ -134,7 +171,7 @@ int build(const Options& options) {
 }
 
 int patch(const Options& options) {
-    if (options.positional.size() != 1) return 2;
+    if (options.positional.size() != 1) return usage("patch takes one FILE");
     const std::string& path = options.positional[0];
     std::vector<uint8_t> file;
     if (!readBinary(path, file)) return 1;
@@ -148,7 +185,7 @@ int patch(const Options& options) {
 }
 
 int verify(const Options& options) {
-    if (options.dll.empty()) return 2;
+    if (options.dll.empty()) return usage("verify needs --dll FILE");
     Catalog catalog;
     std::vector<uint8_t> file;
     std::vector<MessageTable> tables;
@@ -188,15 +225,13 @@ int figures(const Options& options) {
 }
 
 int show(const Options& options) {
-    if (options.positional.size() != 1) return 2;
+    if (options.positional.size() != 1) return usage("show takes one ID");
     char* end = nullptr;
     const unsigned long id = std::strtoul(options.positional[0].c_str(), &end, 10);
-    if (*end != '\0' || options.positional[0].empty()) return 2;
+    if (*end != '\0' || options.positional[0].empty() || options.positional[0][0] == '-')
+        return usage("'" + options.positional[0] + "' is not a message id");
     const Language* language = findLanguage(options.lang);
-    if (language == nullptr) {
-        std::cerr << "catalog: '" << options.lang << "' is not a language of the catalog\n";
-        return 1;
-    }
+    if (language == nullptr) return usage("'" + options.lang + "' is not a language of the catalog (languages.inc)");
     std::u16string text;
     bool found = false;
     if (!options.dll.empty()) {
@@ -243,17 +278,27 @@ int show(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    const std::string command = argc > 1 ? argv[1] : "";
-    int status = 2;
-    if (parseOptions(argc, argv, options)) {
-        if (command == "check") status = check(options);
-        else if (command == "build") status = build(options);
-        else if (command == "patch") status = patch(options);
-        else if (command == "verify") status = verify(options);
-        else if (command == "figures") status = figures(options);
-        else if (command == "show") status = show(options);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "catalog " CATALOG_VERSION "\n";
+            return 0;
+        }
     }
-    if (status == 2) std::cerr << kUsage;
-    return status;
+    if (argc < 2) return usage("no command");
+    const std::string command = argv[1];
+    Options options;
+    const std::string problem = parseOptions(argc, argv, options);
+    if (!problem.empty()) return usage(problem);
+    if (command == "check") return check(options);
+    if (command == "build") return build(options);
+    if (command == "patch") return patch(options);
+    if (command == "verify") return verify(options);
+    if (command == "figures") return figures(options);
+    if (command == "show") return show(options);
+    return usage("unknown command '" + command + "'");
 }

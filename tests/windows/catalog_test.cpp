@@ -1,10 +1,11 @@
 // The message catalog of the real systemlogger.dll, read as an event viewer reads it: the
-// languages of RT_MESSAGETABLE 1, every text of every language through FormatMessageW, missing
-// ids, and the version resource with BuildDate.
+// languages of RT_MESSAGETABLE 1, every text of every language through FormatMessageW, a sample
+// of texts rendered with insertion strings, missing ids, and the version resource with BuildDate.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -63,12 +64,16 @@ bool formatMessage(HMODULE module, DWORD id, uint16_t langid, std::wstring& text
 
 // For failure messages: the UTF-16 text as UTF-8, CR and LF shown as \r and \n.
 std::string narrow(const std::wstring& text) {
-    std::string out;
+    std::wstring shown;
     for (wchar_t c : text) {
-        if (c == L'\r') out += "\\r";
-        else if (c == L'\n') out += "\\n";
-        else out += c < 0x80 ? static_cast<char>(c) : '?';
+        if (c == L'\r') shown += L"\\r";
+        else if (c == L'\n') shown += L"\\n";
+        else shown += c;
     }
+    std::string out(shown.size() * 3, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), out.data(),
+                                      static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(static_cast<size_t>(n > 0 ? n : 0));
     return out;
 }
 
@@ -169,6 +174,106 @@ TEST_F(Catalog, EveryTextOfEveryLanguageReadsBackWithCrLf) {
             if (++mismatches <= 10)
                 ADD_FAILURE() << language.tag << " id " << id << ": entry \"" << narrow(entry) << "\", "
                               << (ok ? "FormatMessageW \"" + narrow(read) + "\"" : "error " + std::to_string(error));
+        }
+        EXPECT_EQ(mismatches, 0) << language.tag;
+    }
+}
+
+// The insertion strings of the rendering test: a distinct non-ASCII string for each marker.
+const wchar_t* const kInserts[] = {L"\u00AB1\u00BB", L"\u00AB2\u00BB", L"\u00AB3\u00BB", L"\u00AB4\u00BB", L"\u00AB5\u00BB",
+                                   L"\u00AB6\u00BB", L"\u00AB7\u00BB", L"\u00AB8\u00BB", L"\u00AB9\u00BB"};
+
+// What a viewer shows for `text` with kInserts, by FormatMessageW's documented rules: %n and
+// %n!s! give insertion string n, "%%" one percent sign, and a percent sign before any other
+// character that character alone (so a placeholder "%User%" shows "User"). `open` is set when
+// the text ends in a lone '%', which reads the CR LF after it as an escape: the line end of such
+// a rendering is Wine's own and not compared. Sets `modelled` to false for a format other than s.
+std::wstring expectedRendering(const std::wstring& text, bool& open, bool& modelled) {
+    std::wstring out;
+    open = false;
+    modelled = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'%') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) {
+            open = true;
+            return out;
+        }
+        if (text[i] < L'1' || text[i] > L'9') {
+            out += text[i];
+            continue;
+        }
+        const size_t number = static_cast<size_t>(text[i] - L'0');
+        if (i + 1 < text.size() && text[i + 1] == L'!') {
+            const size_t close = text.find(L'!', i + 2);
+            modelled = modelled && close != std::wstring::npos && text.compare(i + 2, close - i - 2, L"s") == 0;
+            i = close == std::wstring::npos ? text.size() : close;
+        }
+        out += kInserts[number - 1];
+    }
+    return out + L"\r\n";
+}
+
+// The sample: the first id of every run of the id list, the first text of each highest marker
+// %1 to %9, and the texts that show the catalog's marker forms: %1!s! (45319), "%%" (64023,
+// 64024), the placeholders (47643 to 47645), a repeated marker (50077) and the gap (61065).
+std::vector<DWORD> renderingSample(const std::map<DWORD, std::wstring>& english) {
+    std::vector<DWORD> sample = {45319, 64023, 64024, 47643, 47644, 47645, 50077, 61065};
+    const struct {
+        DWORD low, high;
+    } runs[] = {
+#define CATALOG_RUN(low, high) {low, high},
+#include "blocks.inc"
+#undef CATALOG_RUN
+    };
+    for (const auto& run : runs) sample.push_back(run.low);
+    for (wchar_t highest = L'1'; highest <= L'9'; ++highest)
+        for (const auto& [id, text] : english) {
+            wchar_t top = 0;
+            for (size_t i = 0; i + 1 < text.size(); ++i)
+                if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') top = std::max(top, text[i + 1]);
+            if (top == highest) {
+                sample.push_back(id);
+                break;
+            }
+        }
+    return sample;
+}
+
+// Each sampled text of each language rendered as a viewer renders a record: FormatMessageW with
+// the record's insertion strings, so that a marker that does not render or a "%%" that loses its
+// sign fails here.
+TEST_F(Catalog, SampledTextsRenderWithInsertionStrings) {
+    const Language* english = nullptr;
+    for (const Language& language : kLanguages)
+        if (std::strcmp(language.tag, "en-US") == 0) english = &language;
+    ASSERT_NE(english, nullptr);
+    const std::vector<DWORD> sample = renderingSample(readTexts(*english));
+    ASSERT_GT(sample.size(), 245u + 8u);
+    for (const Language& language : kLanguages) {
+        if (!hasTextFile(language)) continue;
+        const std::map<DWORD, std::wstring> texts = readTexts(language);
+        int mismatches = 0;
+        for (DWORD id : sample) {
+            const auto found = texts.find(id);
+            ASSERT_NE(found, texts.end()) << language.tag << " id " << id;
+            bool open = false, modelled = true;
+            const std::wstring expected = expectedRendering(found->second, open, modelled);
+            ASSERT_TRUE(modelled) << language.tag << " id " << id << ": a printf format other than !s!";
+            wchar_t buffer[4096];
+            SetLastError(0xDEADBEEF);
+            const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module, id,
+                                           language.langid, buffer, 4096,
+                                           reinterpret_cast<va_list*>(const_cast<wchar_t**>(kInserts)));
+            const std::wstring read(buffer, n);
+            const bool rendered = n != 0 && (open ? read.compare(0, expected.size(), expected) == 0 : read == expected);
+            if (rendered) continue;
+            if (++mismatches <= 10)
+                ADD_FAILURE() << language.tag << " id " << id << ": text \"" << narrow(found->second)
+                              << "\", expected \"" << narrow(expected) << "\", FormatMessageW "
+                              << (n != 0 ? "\"" + narrow(read) + "\"" : "error " + std::to_string(GetLastError()));
         }
         EXPECT_EQ(mismatches, 0) << language.tag;
     }
