@@ -175,6 +175,7 @@ TEST(Spelling, OnlyThePinnedDictionaryAnswers) {
 TEST(Spelling, WordsUnknownToDictionaryAndWordListAreRefusedOnce) {
     const std::string dir = catalog_test::scratchDir("spelling");
     catalog_test::writeText(dir + "/en-US.txt", "# names\nTessaline\nsubreport\n\nnot one word\n");
+    catalog_test::writeText(dir + "/fr-FR.txt", "Orvanta\n");
     const std::vector<uint32_t> ids = {33001, 33002, 33003, 33004, 33005, 33006};
     const Catalog catalog = makeCatalog(
         ids, {{"en-US",
@@ -189,6 +190,10 @@ TEST(Spelling, WordsUnknownToDictionaryAndWordListAreRefusedOnce) {
                 u"Die Dattei %1.", u"Bericht.", u"Bericht.", u"Fertig."}},
               {"fi-FI", {u"Tiedostoa %1 ei voi avata.", u"%1!s!.", u"Tiedstoa %1.", u"Raportti.",
                          u"Raportti.", u"Valmis."}},
+              // A text equal to English is English's to check (row 5); an elision is read with the
+              // word after its apostrophe, which must be known itself (row 2).
+              {"fr-FR", {u"Rapport.", u16("Le rapport d'Orvanta et l\xE2\x80\x99Orvanta, pas l'Orvantaa."),
+                         u"Rapport.", u"Rapport.", u"Tesaline and Tessaline.", u"Fini."}},
               {"th-TH",   // written without blanks between words
                {u16("\xE0\xB9\x84\xE0\xB8\xA1\xE0\xB9\x88\xE0\xB8\xAA\xE0\xB8\xB2\xE0\xB8\xA1\xE0\xB8\xB2\xE0\xB8\xA3"
                     "\xE0\xB8\x96\xE0\xB9\x80\xE0\xB8\x9B\xE0\xB8\xB4\xE0\xB8\x94\xE0\xB9\x84\xE0\xB8\x9F\xE0\xB8\xA5"
@@ -204,6 +209,7 @@ TEST(Spelling, WordsUnknownToDictionaryAndWordListAreRefusedOnce) {
         "texts/en-US.txt:3:52: 'yeers' is not a word of en_US",
         "texts/en-US.txt:4:37: 'Tesaline' is not a word of en_US (2 times)",
         "texts/fi-FI.txt:3:7: 'Tiedstoa' is not a word of fi",
+        "texts/fr-FR.txt:2:46: 'l'Orvantaa' is not a word of fr_FR",
     };
     std::string found;
     for (const Diagnostic& d : diagnostics) {

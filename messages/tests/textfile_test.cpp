@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MarkerRenumbered", true, "1\tAllgemein\n2\tIn %3 %1.\n3\tFertig.\n", 2, 3, "markers %1 %3 differ"},
         Refusal{"MarkerAdded", true, "1\tAllgemein %1\n2\tIn %2 %1.\n3\tFertig.\n", 1, 3, "markers %1 differ"},
         Refusal{"PercentEscapeNotMarker", true, "1\tAllgemein\n2\tIn %%2 %1.\n3\tFertig.\n", 2, 3, "markers %1 differ"},
+        // FormatMessageW reads an argument by the marker's printf format: a translation keeps it.
+        Refusal{"PrintfFormatAdded", true, "1\tAllgemein\n2\tIn %2 %1!d!.\n3\tFertig.\n", 2, 3,
+                "marker %1 has another printf format than in the English text (none)"},
+        Refusal{"PrintfFormatOnOneOccurrence", true, "1\tAllgemein\n2\tIn %2 %1 %1!s!.\n3\tFertig.\n", 2, 3,
+                "marker %1 has another printf format"},
         // Every '%' is part of a marker, "%%" or a placeholder; FormatMessageW would drop the others.
         Refusal{"BrokenPercentEscape", true, "1\tAllgemein\n2\tIn %2 [%1%].\n3\tFertig.\n", 2, 12,
                 "'%' that is not part of a marker (%1), \"%%\" or a placeholder (%Word%)"},
@@ -188,7 +193,8 @@ TEST(TextFile, AcceptsTheEdgesOfTheRules) {
         {"English at 4 and 329 units", false, "1\tGe\n2\tOpen %1 in %2.\n3\t" + k327 + "\n"},
         {"translation at 3 and 425 units", true, "1\tA\n2\tIn %2 %1.\n3\t" + k423 + "\n"},
         {"markers reordered and repeated", true, "1\tAllgemein\n2\t%2: %1 \xC3\xB6" "ffnen (%1).\n3\tFertig.\n"},
-        {"placeholder and printf formats", true, "1\t%Benutzer%\n2\t%1!s! in %2!-8.3ls!\n3\t\xE5\xAE\x8C\xE4\xBA\x86\n"},
+        {"placeholder and printf formats", false, "1\t%User%\n2\t%1!s! in %2!-8.3ls!\n3\tDone.\n"},
+        {"a translated placeholder", true, "1\t%Benutzer%\n2\tIn %2 %1.\n3\t\xE5\xAE\x8C\xE4\xBA\x86\n"},
         {"a blank before \"%%\", and the no-break spaces", true,
          "1\tAllgemein\n2\tIn\xC2\xA0%2 %1.\n3\tFertig\xE2\x80\xAF: 100 %%.\n"},
         {"the highest BMP characters", true, "1\t\xEF\xBF\xBD\xEF\xBF\xBC\n2\t%1 %2\n3\tFertig.\n"},

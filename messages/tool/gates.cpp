@@ -127,6 +127,9 @@ void checkScripts(const Catalog& catalog, const Glossary& glossary, std::vector<
     }
 }
 
+// Letters before the apostrophe of an elision: "quest'", "dell'", "jusqu'", "lorsqu'".
+constexpr size_t kLongestElision = 7;
+
 void checkSpelling(const Catalog& catalog, const std::string& wordListDir, std::vector<Diagnostic>& out) {
     for (const LanguageTexts& language : catalog.languages) {
         const LanguageRules* rules = rulesOf(language.language.tag);
@@ -142,7 +145,16 @@ void checkSpelling(const Catalog& catalog, const std::string& wordListDir, std::
         const std::string listPath =
             (std::filesystem::path(wordListDir) / (std::string(language.language.tag) + ".txt")).string();
         const std::unordered_set<std::u16string> list = readWordList(listPath, out);
-        const auto known = [&](const std::u16string& word) { return listed(list, word) || speller->knows(word); };
+        const auto plainKnown = [&](const std::u16string& word) { return listed(list, word) || speller->knows(word); };
+        // An elided article or preposition (l', d', nell', quest') joins the next word with an
+        // apostrophe; when the dictionary does not know the joined form, the word after the
+        // apostrophe decides, provided what stands before it is short enough to be an elision.
+        const auto known = [&](const std::u16string& word) {
+            if (plainKnown(word)) return true;
+            const size_t apostrophe = word.find_last_of(u"'\u2019");
+            return apostrophe != std::u16string::npos && apostrophe > 0 && apostrophe <= kLongestElision &&
+                   apostrophe + 1 < word.size() && plainKnown(word.substr(apostrophe + 1));
+        };
 
         struct Unknown {
             size_t line, column, times;
@@ -155,7 +167,13 @@ void checkSpelling(const Catalog& catalog, const std::string& wordListDir, std::
             ++at->second.times;
         };
         WordSplitter splitter(language.language.tag);
+        const LanguageTexts* english = catalog.find(kEnglishTag);
         for (size_t i = 0; i < language.texts.size(); ++i) {
+            // A translation's text that equals its English text is English by decision (data such
+            // as the time-zone definitions, kept names): the English check has read it.
+            if (english != nullptr && &language != english && i < english->texts.size() &&
+                language.texts[i] == english->texts[i])
+                continue;
             const std::u16string text = blankMarkers(language.texts[i]);
             for (const Word& word : splitter.split(text)) {
                 const std::u16string whole = text.substr(word.index, word.length);

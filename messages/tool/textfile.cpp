@@ -262,6 +262,7 @@ struct Percent {
     size_t length;   // units from the '%' on
     int number;      // the marker's number, also of a marker whose format is a problem
     std::string reason;
+    std::u16string format = {};   // a marker's printf format, without its '!'
 };
 
 Percent readPercent(const std::u16string& text, size_t i) {
@@ -287,9 +288,9 @@ Percent readPercent(const std::u16string& text, size_t i) {
             if (!isPrintfFormat(std::u16string_view(text).substr(j + 1, close - j - 1)))
                 return {Percent::problem, close + 1 - i, number,
                         "marker %" + std::to_string(number) + " has no printf format between its '!' (as in %1!s!)"};
-            j = close + 1;
+            return {Percent::marker, close + 1 - i, number, {}, text.substr(j + 1, close - j - 1)};
         }
-        return {Percent::marker, j - i, number, {}};
+        return {Percent::marker, j - i, number, {}, {}};
     }
     if (next == u'n' || next == u't' || next == u'r' || next == u'b' || next == u'.' || next == u'!')
         return {Percent::problem, 2, 0,
@@ -320,7 +321,12 @@ Markers scanMarkers(const std::u16string& text) {
             markers.percentEscape = true;
         } else if (p.number > 0) {
             const auto bit = static_cast<uint16_t>(1u << p.number);
-            if (markers.numbers & bit) markers.repeated = true;
+            if (markers.numbers & bit) {
+                markers.repeated = true;
+                if (markers.formats[static_cast<size_t>(p.number)] != p.format)
+                    markers.mixedFormats = static_cast<uint16_t>(markers.mixedFormats | bit);
+            }
+            markers.formats[static_cast<size_t>(p.number)] = p.format;
             markers.numbers = static_cast<uint16_t>(markers.numbers | bit);
             markers.highest = std::max(markers.highest, p.number);
         }
@@ -401,10 +407,18 @@ void checkTexts(const TextFile& file, const TextFile* english, std::vector<Diagn
                     continue;
                 }
             }
-            const uint16_t expected = scanMarkers(*found->second).numbers;
-            if (markers.numbers != expected)
+            const Markers englishMarkers = scanMarkers(*found->second);
+            const uint16_t expected = englishMarkers.numbers;
+            if (markers.numbers != expected) {
                 refuse("markers " + markerList(markers.numbers) + " differ from the English text's (" +
                        markerList(expected) + ")");
+                continue;
+            }
+            for (size_t n = 1; n <= 9; ++n)
+                if ((markers.mixedFormats & (1u << n)) || markers.formats[n] != englishMarkers.formats[n])
+                    refuse("marker %" + std::to_string(n) + " has another printf format than in the English text (" +
+                           (englishMarkers.formats[n].empty() ? std::string("none") : "!" + toUtf8(englishMarkers.formats[n]) + "!") +
+                           ")");
         }
     }
 }

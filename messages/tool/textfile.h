@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,10 @@ struct Markers {
     int highest = 0;         // 0 when the text holds no marker
     bool repeated = false;   // some marker occurs more than once
     bool percentEscape = false;
+    // The printf format of marker n (as "s" in %1!s!), empty without one; each occurrence of a
+    // number must carry the same, since FormatMessageW reads the argument by it.
+    std::array<std::u16string, 10> formats;
+    uint16_t mixedFormats = 0;   // bit n set when the occurrences of %n differ in their format
     std::vector<MarkerProblem> problems;
 };
 Markers scanMarkers(const std::u16string& text);
