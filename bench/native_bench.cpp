@@ -6,7 +6,6 @@
 // Allocations are counted with the test allocation hook (linked in as the global operator new):
 // "allocs" is the number of heap allocations per call that the measured code made.
 #include "alloc_hook.h"
-#include "guard_reference.h"
 #include "table.h"
 
 #include "standin/standin.h"
@@ -132,9 +131,12 @@ const SL_CHAR* kTwoPlain[] = {u"alpha", u"C:\\Reports\\q1.rpt"};
 const SL_CHAR* kNineOneMarker[] = {u"reportsrv",        u"C:\\Reports\\q1.rpt", u"42",
                                    u"C:\\data\\%1.rpt", u"user17",              u"2024-05-01 10:22:31",
                                    u"0x80004005",       u"Access is denied.",   u"quarterly"};
+const std::u16string kLongText(2000, u'a');
+const SL_CHAR* kTwoLongPlain[] = {kLongText.c_str(), kLongText.c_str()};
 const LogCase kNoStrings{0, nullptr};
 const LogCase kTwo{2, kTwoPlain};
 const LogCase kNine{9, kNineOneMarker};
+const LogCase kTwoLong{2, kTwoLongPlain};
 
 // Text of `units` units without a marker: path-like, with a '%' that pairs with a blank.
 std::u16string TextWithoutMarker(std::size_t units) {
@@ -216,40 +218,29 @@ void HasMarkerFloor(benchmark::State& st, std::size_t units) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * units * sizeof(WCHAR)));
 }
 
-// Escaping works on a copy, which has to be made anew for every call; the floor is a plain copy
-// of the escaped length. Log makes its copies with EscapedCopy, one pass from the host's text;
-// EscapeInsertionMarkers, the reference walk of tests/support, escapes a copy in place with
-// insertChar. Items are markers: the table shows ns per marker.
-void EscapedCopyLibrary(benchmark::State& st, std::size_t markers) {
+// Escaping works on a copy, which has to be made anew for every call. Log writes its copies with
+// WriteEscaped into room it has; the floor is a plain copy of the text into the same room. Items
+// are markers: the table shows ns per marker.
+void WriteEscapedLibrary(benchmark::State& st, std::size_t markers) {
     const std::u16string text = TextWithMarkers(markers);
-    {
-        AllocationCount count(st);
-        for (auto _ : st) {
-            SWCharString copy = systemlogger::EscapedCopy(text.c_str());
-            benchmark::DoNotOptimize(copy.c_str());
-        }
-    }
-    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
-}
-
-void EscapeInPlaceLibrary(benchmark::State& st, std::size_t markers) {
-    const std::u16string text = TextWithMarkers(markers);
-    {
-        AllocationCount count(st);
-        for (auto _ : st) {
-            SWCharString copy(text.c_str(), markers);
-            systemlogger::EscapeInsertionMarkers(copy);
-            benchmark::DoNotOptimize(copy.c_str());
-        }
-    }
-    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
-}
-
-void EscapeFloor(benchmark::State& st, std::size_t markers) {
-    const std::u16string text = TextWithMarkers(markers);
+    std::u16string room(text.size() + markers + 1, u'?');
     for (auto _ : st) {
-        SWCharString copy(text.c_str(), markers);
-        benchmark::DoNotOptimize(copy.c_str());
+        const WCHAR* t = text.c_str();
+        benchmark::DoNotOptimize(t);
+        WCHAR* end = systemlogger::WriteEscaped(t, systemlogger::FindMarkerOrNul(t), room.data(), room.data() + room.size());
+        benchmark::DoNotOptimize(end);
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
+}
+
+void WriteEscapedFloor(benchmark::State& st, std::size_t markers) {
+    const std::u16string text = TextWithMarkers(markers);
+    std::u16string room(text.size() + markers + 1, u'?');
+    for (auto _ : st) {
+        const WCHAR* t = text.c_str();
+        benchmark::DoNotOptimize(t);
+        std::memcpy(room.data(), t, (PlainScan(t) + 1) * sizeof(WCHAR));
+        benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * markers));
 }
@@ -289,31 +280,33 @@ void SetCountFloor(benchmark::State& st) {
 const int kThreadCounts[] = {1, 2, 4, 8};
 
 void RegisterAll() {
-    // With repetitions, the table takes each benchmark's fastest repetition: on a shared machine
-    // noise only ever adds time.
+    // With repetitions, the table takes each benchmark's fastest repetition, since on a shared
+    // machine noise only ever adds time; for 4 and 8 threads the median repetition (the library's
+    // own median aggregate), since a contended run that happens to go fast is luck.
     auto reg = [](const std::string& name, auto fn, auto... args) {
         return benchmark::RegisterBenchmark(name.c_str(), fn, args...)
             ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     };
-    for (auto [label, c] : {std::pair{"none", kNoStrings}, {"2_plain", kTwo}, {"9_one_marker", kNine}}) {
+    for (auto [label, c] : {std::pair{"none", kNoStrings}, {"2_plain", kTwo}, {"9_one_marker", kNine}, {"2_long", kTwoLong}}) {
         std::string base = std::string("Log/") + label;
         reg(base + "/library", LogLibrary, c);
         reg(base + "/floor", LogFloor, c);
         reg(base + "/floor_platform_lock", LogFloorPlatformLock, c);
     }
-    for (int threads : kThreadCounts) {
-        reg("LogThreads/2_plain/library", LogLibrary, kTwo)->Threads(threads)->UseRealTime();
-        reg("LogThreads/2_plain/floor", LogFloor, kTwo)->Threads(threads)->UseRealTime();
-        reg("LogThreads/2_plain/floor_platform_lock", LogFloorPlatformLock, kTwo)->Threads(threads)->UseRealTime();
-    }
+    for (auto [label, c] : {std::pair{"2_plain", kTwo}, {"9_one_marker", kNine}})
+        for (int threads : kThreadCounts) {
+            const std::string base = std::string("LogThreads/") + label;
+            reg(base + "/library", LogLibrary, c)->Threads(threads)->UseRealTime();
+            reg(base + "/floor", LogFloor, c)->Threads(threads)->UseRealTime();
+            reg(base + "/floor_platform_lock", LogFloorPlatformLock, c)->Threads(threads)->UseRealTime();
+        }
     for (std::size_t units : {16, 256, 4096}) {
         reg("HasInsertionMarker/" + std::to_string(units) + "/library", HasMarkerLibrary, units);
         reg("HasInsertionMarker/" + std::to_string(units) + "/floor", HasMarkerFloor, units);
     }
     for (std::size_t markers : {1, 8, 64}) {
-        reg("EscapedCopy/" + std::to_string(markers) + "/library", EscapedCopyLibrary, markers);
-        reg("EscapeInsertionMarkers/" + std::to_string(markers) + "/library", EscapeInPlaceLibrary, markers);
-        reg("EscapeInsertionMarkers/" + std::to_string(markers) + "/floor", EscapeFloor, markers);
+        reg("WriteEscaped/" + std::to_string(markers) + "/library", WriteEscapedLibrary, markers);
+        reg("WriteEscaped/" + std::to_string(markers) + "/floor", WriteEscapedFloor, markers);
     }
     reg("GetParam/sourcename/library", GetParamLibrary, u"sourcename");
     reg("GetParam/sourcename/floor", GetSourceNameFloor);
@@ -328,13 +321,13 @@ void RegisterAll() {
 // --- the table ----------------------------------------------------------------------------------
 
 struct Result {
-    double ns = NAN;
+    double ns = NAN;      // the fastest repetition, or the one run without repetitions
+    double median = NAN;  // the median repetition, when repetitions were asked for
     std::map<std::string, double> counters;
     bool aggregate = false;
 };
 
-// The console output as usual; besides, each benchmark's time per iteration (the fastest
-// repetition when repetitions are asked for) for the table.
+// The console output as usual; besides, each benchmark's time per iteration for the table.
 class Collector : public benchmark::ConsoleReporter {
 public:
     Collector() : ConsoleReporter(OO_Tabular) {}  // no colours: the output goes to files and logs
@@ -343,12 +336,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "min") continue;
             Result& r = results[run.run_name.str()];
-            if (r.aggregate && !aggregate) continue;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") r.median = run.GetAdjustedRealTime();
+                if (run.aggregate_name != "min") continue;
+            } else if (r.aggregate) {
+                continue;
+            }
             r.ns = run.GetAdjustedRealTime();
-            r.aggregate = aggregate;
+            r.aggregate = run.run_type == Run::RT_Aggregate;
             r.counters.clear();
             for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
         }
@@ -368,10 +364,7 @@ std::string Allocations(const Result* r) {
 
 // Calls per second from the wall-clock time per call: for runs on several threads the benchmark
 // library reports the wall-clock time divided by the calls of all threads together.
-std::string Rate(const Result* r) {
-    if (r == nullptr) return "";
-    return benchtable::format("%.2f M calls/s", 1e3 / r->ns);
-}
+std::string Rate(double ns) { return benchtable::format("%.2f M calls/s", 1e3 / ns); }
 
 int PrintTable(const Collector& c) {
     using benchtable::Row;
@@ -386,7 +379,8 @@ int PrintTable(const Collector& c) {
         double goal;
     };
     for (const LogRow& l : {LogRow{"none", "Log, 0 strings", NAN}, LogRow{"2_plain", "Log, 2 short strings, no marker", 1.25},
-                            LogRow{"9_one_marker", "Log, 9 strings, 1 with a marker", 3.0}}) {
+                            LogRow{"9_one_marker", "Log, 9 strings, 1 with a marker", 2.0},
+                            LogRow{"2_long", "Log, 2 strings of 2000 units, no marker", 1.0}}) {
         std::string base = std::string("Log/") + l.key;
         const Result* lib = c.find(base + "/library");
         rows.push_back({l.label, ns(base + "/library"), ns(base + "/floor"), l.goal, Allocations(lib)});
@@ -396,19 +390,15 @@ int PrintTable(const Collector& c) {
     for (std::size_t units : {16, 256, 4096}) {
         std::string base = "HasInsertionMarker/" + std::to_string(units);
         rows.push_back({"HasInsertionMarker, " + std::to_string(units) + " units, no marker", ns(base + "/library"),
-                        ns(base + "/floor"), units == 4096 ? 2.0 : NAN, "floor: plain scan to the NUL"});
+                        ns(base + "/floor"), units == 4096 ? 0.25 : NAN, "floor: plain scan to the NUL"});
     }
     for (std::size_t markers : {1, 8, 64}) {
         std::string m = std::to_string(markers);
-        double perMarker = static_cast<double>(markers);
-        double floor = ns("EscapeInsertionMarkers/" + m + "/floor") / perMarker;
-        double copy = ns("EscapedCopy/" + m + "/library") / perMarker;
-        double inPlace = ns("EscapeInsertionMarkers/" + m + "/library") / perMarker;
-        const Result* lib = c.find("EscapedCopy/" + m + "/library");
-        rows.push_back({"EscapedCopy (Log's copies), " + m + (markers == 1 ? " marker" : " markers") + ", per marker", copy,
-                        floor, NAN, "floor: a plain copy; " + Allocations(lib)});
-        rows.push_back({"EscapeInsertionMarkers on a copy, " + m + (markers == 1 ? " marker" : " markers") + ", per marker",
-                        inPlace, floor, NAN, "copy and escape; " + benchtable::format("escaping alone %.1f ns/marker", inPlace - floor)});
+        const double perMarker = static_cast<double>(markers);
+        const char* unit = markers == 1 ? " marker" : " markers";
+        rows.push_back({"WriteEscaped (Log's copies), " + m + unit + ", per marker",
+                        ns("WriteEscaped/" + m + "/library") / perMarker, ns("WriteEscaped/" + m + "/floor") / perMarker,
+                        NAN, "floor: a plain copy into the same room"});
     }
     for (const char* fn : {"GetParam", "SetParam"})
         for (const char* p : {"sourcename", "numcategories"}) {
@@ -416,19 +406,31 @@ int PrintTable(const Collector& c) {
             rows.push_back({std::string(fn) + " " + p, ns(base + "/library"), ns(base + "/floor"), NAN,
                             Allocations(c.find(base + "/library"))});
         }
-    for (int threads : kThreadCounts) {
-        std::string suffix = "/real_time/threads:" + std::to_string(threads);
-        const Result* lib = c.find("LogThreads/2_plain/library" + suffix);
-        const Result* floor = c.find("LogThreads/2_plain/floor" + suffix);
-        const Result* floorCs = c.find("LogThreads/2_plain/floor_platform_lock" + suffix);
-        std::string label = "Log, 2 strings, " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
-        threadRows.push_back({label, lib ? lib->ns : NAN, floor ? floor->ns : NAN, NAN,
-                              "library " + Rate(lib) + ", floor " + Rate(floor)});
-        threadRows.push_back({label + ", floor with the platform lock", lib ? lib->ns : NAN, floorCs ? floorCs->ns : NAN,
-                              NAN, "floor " + Rate(floorCs)});
-    }
+    struct ThreadRow {
+        const char* key;
+        const char* label;
+        double goalAt4;
+    };
+    for (const ThreadRow& t : {ThreadRow{"2_plain", "Log, 2 strings", NAN}, ThreadRow{"9_one_marker", "Log, 9 strings, 1 with a marker", 2.0}})
+        for (int threads : kThreadCounts) {
+            const std::string base = std::string("LogThreads/") + t.key;
+            const std::string suffix = "/real_time/threads:" + std::to_string(threads);
+            const Result* lib = c.find(base + "/library" + suffix);
+            const Result* floor = c.find(base + "/floor" + suffix);
+            const Result* floorCs = c.find(base + "/floor_platform_lock" + suffix);
+            // Contended runs are read at their median repetition, where there is one.
+            const bool median = threads >= 4;
+            auto at = [&](const Result* r) { return r == nullptr ? NAN : median && !std::isnan(r->median) ? r->median : r->ns; };
+            const std::string label = std::string(t.label) + ", " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+            const std::string how = median ? "median; " : "";
+            threadRows.push_back({label, at(lib), at(floor), threads == 4 ? t.goalAt4 : NAN,
+                                  how + "library " + Rate(at(lib)) + ", floor " + Rate(at(floor))});
+            threadRows.push_back({label + ", floor with the platform lock", at(lib), at(floorCs), NAN,
+                                  how + "floor " + Rate(at(floorCs))});
+        }
     int missed = benchtable::print("Native, against the stand-in (ns per call; per marker for the escaping rows)", rows);
-    missed += benchtable::print("Native, Log from several threads at once (wall-clock ns per call = 1 / total calls per second)",
+    missed += benchtable::print("Native, Log from several threads at once (wall-clock ns per call = 1 / total calls per second; "
+                                "4 and 8 threads: median repetition)",
                                 threadRows);
     return missed;
 }

@@ -13,7 +13,7 @@ namespace benchtable {
 struct Row {
     std::string what;
     double library = NAN;   // ns per call (per unit of `perWhat`)
-    double floor = NAN;     // ns per call of the floor, NAN when the row has none
+    double floor = NAN;     // ns per call of the floor (or of the peer), NAN when the row has none
     double goal = NAN;      // the largest acceptable library / floor ratio, NAN when none
     std::string note;       // allocations, throughput, ...
 };
@@ -25,11 +25,12 @@ inline std::string format(const char* fmt, double v) {
     return buffer;
 }
 
-// Prints the rows; returns the number of goals missed.
-inline int print(const char* title, const std::vector<Row>& rows) {
+// Prints the rows, with `other` naming what the library is measured against; returns the number
+// of goals missed.
+inline int print(const char* title, const std::vector<Row>& rows, const char* other = "floor") {
     int missed = 0;
     std::printf("\n%s\n\n", title);
-    std::printf("| operation | library ns | floor ns | library / floor | goal | met | notes |\n");
+    std::printf("| operation | library ns | %s ns | library / %s | goal | met | notes |\n", other, other);
     std::printf("|---|--:|--:|--:|--:|:-:|---|\n");
     for (const Row& r : rows) {
         double ratio = r.library / r.floor;

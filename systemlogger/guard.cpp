@@ -1,51 +1,43 @@
 #include "systemlogger/guard.h"
 
+#include "systemlogger/copy.h"
+
 namespace systemlogger {
 
-namespace {
-
-// Writes the text at `r` to `w` with a blank before every marker's digit, the NUL included.
-void WriteEscaped(const WCHAR* r, WCHAR* w) noexcept {
-    for (;;) {
-        WCHAR c = *r++;
-        *w++ = c;
-        if (c > WIDE('%')) continue;  // as in HasInsertionMarker: one test for most units
-        if (c == 0) return;
-        if (c != WIDE('%')) continue;
-        WCHAR partner = *r;
-        if (partner == 0) continue;  // the NUL is written next
-        if (Mosskit400::is_digit(partner)) *w++ = WIDE(' ');
-        *w++ = partner;
-        ++r;
+const WCHAR* FindMarkerOrNulScalar(const WCHAR* p) noexcept {
+    for (;; ++p) {
+        // Most units are neither NUL nor '%', and both lie at or below '%' (37): one test
+        // settles those.
+        if (*p > WIDE('%')) continue;
+        if (*p == 0) return p;
+        if (*p != WIDE('%')) continue;
+        ++p;  // the partner, never the start of a pair of its own
+        if (Mosskit400::is_digit(*p) || *p == 0) return p;
     }
 }
 
-// The walk of HasInsertionMarker to the end: the number of markers of `t`, and its length.
-std::size_t Measure(const WCHAR* t, std::size_t& length) noexcept {
-    const WCHAR* p = t;
+std::size_t MeasureInsertionMarkers(const WCHAR* text, std::size_t& length) noexcept {
     std::size_t markers = 0;
-    for (;; ++p) {
-        while (*p > WIDE('%')) ++p;
-        if (*p == 0) break;
-        if (*p != WIDE('%')) continue;
-        ++p;
-        if (Mosskit400::is_digit(*p)) ++markers;
-        else if (*p == 0) break;
-    }
-    length = static_cast<std::size_t>(p - t);
+    const WCHAR* p = FindMarkerOrNul(text);
+    for (; *p != 0; p = FindMarkerOrNul(p + 1)) ++markers;  // on from the unit after the digit
+    length = static_cast<std::size_t>(p - text);
     return markers;
 }
 
-}  // namespace
-
-Mosskit400::SWCharString EscapedCopy(const WCHAR* text) {
-    std::size_t n;
-    const std::size_t markers = Measure(text, n);
-    if (n == 0) return Mosskit400::SWCharString();
-    Mosskit400::SWCharString copy(nullptr, 0, n + markers);
-    WriteEscaped(text, copy.beginWrite());
-    copy.setLength(n + markers);
-    return copy;
+WCHAR* WriteEscaped(const WCHAR* r, const WCHAR* stop, WCHAR* w, const WCHAR* end) noexcept {
+    for (;; stop = FindMarkerOrNul(r)) {
+        const std::size_t plain = static_cast<std::size_t>(stop - r);
+        // The plain units, then the blank and the digit, or the NUL.
+        if (static_cast<std::size_t>(end - w) < plain + (*stop == 0 ? 1 : 2)) return nullptr;
+        CopyBytes(w, r, plain * sizeof(WCHAR));
+        w += plain;
+        if (*stop == 0) break;
+        *w++ = WIDE(' ');
+        *w++ = *stop;  // the marker's digit
+        r = stop + 1;
+    }
+    *w = 0;
+    return w;
 }
 
 }  // namespace systemlogger

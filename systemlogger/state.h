@@ -6,6 +6,7 @@
 #include "utility/string.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 static_assert(sizeof(SL_CHAR) == sizeof(WCHAR), "SL_CHAR is the platform's UTF-16 unit");
@@ -49,6 +50,13 @@ public:
 private:
     CRITICAL_SECTION* lock_;
 };
+
+// Room on the stack for what a Log call with copies needs besides the host's strings: the
+// pointer array and the escaped copies. 8 KiB holds the array of up to 1024 strings (2048 on a
+// 32-bit build), or a few strings' array and copies of some 4000 units in all, so that such a
+// call takes nothing from the heap while it holds the lock. Hosts run their threads with stacks
+// of hundreds of KiB and more; a larger call takes what it needs from the heap instead.
+inline constexpr std::size_t kLogStackRoom = 8192;
 
 // Parameter names, as the parameter line and GetParam/SetParam spell them.
 inline constexpr WCHAR kSourceNameParam[] = WIDE("sourcename");

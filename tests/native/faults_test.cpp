@@ -196,6 +196,9 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryPath) {
     std::vector<std::u16string> manyTexts(300, u"%1 of 300");
     std::vector<const SL_CHAR*> many;
     for (const auto& t : manyTexts) many.push_back(t.c_str());
+    std::vector<const SL_CHAR*> manyMarked(1100, many[0]);
+    std::vector<const SL_CHAR*> manyPlainOneMarked(1100, u"plain");
+    manyPlainOneMarked.back() = many[0];
     SL_CHAR* handedOut = nullptr;
     const std::u16string longPath = u"C:\\" + std::u16string(600, u'p') + u".dll";  // two path buffers
 
@@ -226,16 +229,27 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryPath) {
         {"Terminate last", Stage::Started, [](SL_CHAR*&) { return Terminate(); }, SL_OK, 0, 0, -1,
          [](SL_CHAR*) { EXPECT_EQ(state.initCount, 0); }},
         {"Terminate stopped", Stage::Stopped, [](SL_CHAR*&) { return Terminate(); }, SL_OK, 0, 0, -1, nullptr},
-        // Log: three copies, one buffer each, and the list that points at them
-        {"Log with markers", Stage::Started,
-         [&](SL_CHAR*&) { return Log(2, 7, 35300, 4, markedStrings); }, SL_OK, 4, kAny, -1,
+        // Log: copies and their pointer array on the stack while they fit, past it one heap
+        // block for the array and one for all the copies
+        {"Log with markers, within the stack room", Stage::Started,
+         [&](SL_CHAR*&) { return Log(2, 7, 35300, 4, markedStrings); }, SL_OK, 0, 0, -1,
          [](SL_CHAR*) {
              EXPECT_EQ(standin::records().at(0).strings,
                        (std::vector<std::u16string>{u"% 1", u"plain", u"x% 2y", u"%%% 3"}));
          }},
-        {"Log with 300 marked strings", Stage::Started,
-         [&](SL_CHAR*&) { return Log(0, 1, 1, 300, many.data()); }, SL_OK, 2, kAny, -1,
+        {"Log with 300 marked strings, the copies past the stack room", Stage::Started,
+         [&](SL_CHAR*&) { return Log(0, 1, 1, 300, many.data()); }, SL_OK, 1, 1, -1,
          [](SL_CHAR*) { EXPECT_EQ(standin::records().at(0).strings.at(299), u"% 1 of 300"); }},
+        {"Log with 1100 strings, one marked, the array past the stack room", Stage::Started,
+         [&](SL_CHAR*&) { return Log(0, 1, 1, 1100, manyPlainOneMarked.data()); }, SL_OK, 1, 1, -1,
+         [](SL_CHAR*) { EXPECT_EQ(standin::records().at(0).strings.at(1099), u"% 1 of 300"); }},
+        {"Log with 1100 marked strings, array and copies past the stack room", Stage::Started,
+         [&](SL_CHAR*&) { return Log(0, 1, 1, 1100, manyMarked.data()); }, SL_OK, 2, 2, -1,
+         [](SL_CHAR*) {
+             const auto r = standin::records().at(0);
+             EXPECT_EQ(r.strings.at(0), u"% 1 of 300");
+             EXPECT_EQ(r.strings.at(1099), u"% 1 of 300");
+         }},
         {"Log without markers", Stage::Started, [&](SL_CHAR*&) { return Log(3, 1, 1, 4, plainStrings); }, SL_OK, 0,
          0, -1, nullptr},
         {"Log not started", Stage::Stopped, [&](SL_CHAR*&) { return Log(3, 1, 1, 4, markedStrings); },

@@ -128,15 +128,70 @@ TEST_F(LogTest, CallsWithoutCopiesAllocateNothing) {
     }
 }
 
-TEST_F(LogTest, CopiesCostOneBlockForTheArrayAndOneBufferEach) {
+// The pointer array and the copies go on the stack while they fit kLogStackRoom; past it, the
+// array and the copies take one heap block each, whichever needs it.
+TEST_F(LogTest, CopiesAllocateOnlyPastTheStackRoom) {
+    using systemlogger::kLogStackRoom;
     start();
-    standin::setRecording(false);
-    const SL_CHAR* s[] = {u"a", u"%1%2%3", u"b", u"%9", u"c", u"d", u"e", u"f", u"g"};
+    const std::size_t ptr = sizeof(const SL_CHAR*), unit = sizeof(SL_CHAR);
+    // n strings, the first of them "%1" followed by `pad` units, the others plain: what goes into
+    // the room is the array and one copy of pad + 3 units and its NUL.
+    struct Case {
+        const char* what;
+        std::size_t n, pad;
+        std::size_t allocations;
+    };
+    const std::size_t padToFill = (kLogStackRoom - 9 * ptr) / unit - 4;
+    const std::size_t mostInRoom = kLogStackRoom / ptr;
+    const Case cases[] = {
+        {"9 strings, 1 with a marker", 9, 10, 0},
+        {"9 strings, the copy filling the room", 9, padToFill, 0},
+        {"9 strings, the copy one unit past the room", 9, padToFill + 1, 1},
+        {"the array filling the room, the copy past it", mostInRoom, 0, 1},
+        {"the array one pointer past the room, the copy in it", mostInRoom + 1, 0, 1},
+        {"the array and the copy past the room", mostInRoom + 1, kLogStackRoom, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string marked = u"%1" + std::u16string(c.pad, u'x');
+        std::vector<const SL_CHAR*> s(c.n, u"plain");
+        s[0] = marked.c_str();
+        allochook::arm();
+        ASSERT_EQ(Log(0, 1, 1, static_cast<uint32_t>(c.n), s.data()), SL_OK);
+        const auto counts = allochook::disarm();
+        EXPECT_EQ(counts.allocations, c.allocations);
+        EXPECT_EQ(counts.live, 0);
+        const auto r = standin::records().back();
+        ASSERT_EQ(r.strings.size(), c.n);
+        EXPECT_EQ(r.strings[0], u"% 1" + std::u16string(c.pad, u'x'));
+        EXPECT_EQ(r.strings[c.n - 1], u"plain");
+    }
+}
+
+// Copies that outgrow the room midway: those before go on the stack, the rest into one heap
+// block, each string in its place.
+TEST_F(LogTest, CopiesPastTheRoomMidwayKeepEveryStringInItsPlace) {
+    start();
+    std::vector<std::u16string> texts;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 2 == 1) {
+            texts.push_back(u"plain " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+            expected.push_back(texts.back());
+            continue;
+        }
+        const std::u16string pad(static_cast<std::size_t>(300 + i), u'p');
+        texts.push_back(pad + u"%" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + pad);
+        expected.push_back(pad + u"% " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + pad);
+    }
+    std::vector<const SL_CHAR*> s;
+    for (const auto& t : texts) s.push_back(t.c_str());
     allochook::arm();
-    EXPECT_EQ(Log(0, 1, 1, 9, s), SL_OK);
-    auto c = allochook::disarm();
-    EXPECT_EQ(c.allocations, 1u + 2u) << "one block for the pointer array and the copies' holders, one buffer per copy";
-    EXPECT_EQ(c.live, 0);
+    ASSERT_EQ(Log(0, 1, 1, static_cast<uint32_t>(s.size()), s.data()), SL_OK);
+    const auto counts = allochook::disarm();
+    EXPECT_EQ(counts.allocations, 1u) << "the copies past the room in one block";
+    EXPECT_EQ(counts.live, 0);
+    EXPECT_EQ(standin::records().back().strings, expected);
 }
 
 TEST_F(LogTest, LongStringsFullOfMarkersAreEscapedWhole) {

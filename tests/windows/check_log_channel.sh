@@ -24,9 +24,10 @@ expect "ReportEventW (.*,0x0004,0x002a,0xc00089e6,$null,0x0000,0x00000000,$null,
 expect 'C:\\\\data\\\\% 1.rpt'
 expect 'alpha'
 expect 'beta'
+expect 'odd % 2 address'
 if grep -q 'data\\\\%1.rpt' "$err"; then echo "the unescaped string reached the event log"; fail=1; fi
 n=$(grep -c 'ReportEventW (' "$err")
-[ "$n" -eq 4 ] || { echo "expected 4 ReportEventW calls, saw $n"; fail=1; }
+[ "$n" -eq 5 ] || { echo "expected 5 ReportEventW calls, saw $n"; fail=1; }
 [ "$status" -eq 0 ] || { echo "log_host exited with $status"; fail=1; }
 [ "$fail" -eq 0 ] || { echo "--- Wine's output ---"; cat "$err"; }
 exit $fail

@@ -4,6 +4,7 @@
 #include "dll.h"
 
 #include <cstdio>
+#include <cstring>
 
 int wmain() {
     SystemLoggerDll dll;
@@ -24,6 +25,12 @@ int wmain() {
     expect("Log warning", dll.Log(2, 15, 34404, 0, nullptr), SL_OK);
     expect("Log information", dll.Log(3, 42, static_cast<int32_t>(0xC0000000u | 35302), 0, nullptr), SL_OK);
     expect("Log bad severity", dll.Log(4, 1, 33003, 0, nullptr), SL_FAILED);
+    // A string at an odd address, as a host may hand over from packed data: its units straddle
+    // the aligned blocks that the DLL's walk reads, so the DLL walks it one unit at a time.
+    alignas(16) static unsigned char packed[64];
+    std::memcpy(packed + 1, L"odd %2 address", sizeof L"odd %2 address");
+    const SL_CHAR* odd[] = {reinterpret_cast<const SL_CHAR*>(packed + 1)};
+    expect("Log from an odd address", dll.Log(3, 1, 33003, 1, odd), SL_OK);
     expect("Terminate", dll.Terminate(), SL_OK);
     return failures == 0 ? 0 : 1;
 }
