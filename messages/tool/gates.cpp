@@ -137,8 +137,11 @@ void checkSpelling(const Catalog& catalog, const std::string& wordListDir, std::
         // An elided article or preposition (l', d', nell', quest') joins the next word with an
         // apostrophe; when the dictionary does not know the joined form, the word after the
         // apostrophe decides, provided what stands before it is short enough to be an elision.
+        const std::string_view tag = language.language.tag;
+        const bool elides = tag == "fr-FR" || tag == "it-IT";   // the languages that write elisions
         const auto known = [&](const std::u16string& word) {
             if (plainKnown(word)) return true;
+            if (!elides) return false;
             const size_t apostrophe = word.find_last_of(u"'\u2019");
             return apostrophe != std::u16string::npos && apostrophe > 0 && apostrophe <= kLongestElision &&
                    apostrophe + 1 < word.size() && plainKnown(word.substr(apostrophe + 1));
