@@ -25,6 +25,7 @@ cmake --build --preset windows-x64 --target wine_bench
 results=build/bench/results.md
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# Called where `set -e` does not act (inside an && list), so every step passes its failure on.
 run() {
     echo "=== machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) CPUs online," \
          "$(uname -sr), $(g++ --version | head -1), $(PATH=/usr/lib/wine:$PATH wine64 --version 2>/dev/null || echo 'no wine')"
@@ -32,12 +33,13 @@ run() {
 
     echo "=== native (build/bench/bench/systemlogger_bench)"
     if $brief; then
-        build/bench/bench/systemlogger_bench --benchmark_min_time=0.001 --benchmark_color=false
+        build/bench/bench/systemlogger_bench --benchmark_min_time=0.001 --benchmark_color=false || return $?
     else
         # 15 interleaved repetitions of each: the table takes the fastest, or the median for 4
         # and 8 threads.
         build/bench/bench/systemlogger_bench --benchmark_min_time=0.05 --benchmark_repetitions=15 \
-            --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_color=false
+            --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_color=false ||
+            return $?
     fi
 
     echo "=== under wine64 (build/windows-x64/bin/wine_bench.exe)"
@@ -45,7 +47,7 @@ run() {
     export SL_WINEPREFIX="$prefix"
     export WINEDEBUG=-all  # Wine's ReportEventW would otherwise print every call
     wine_run=$PWD/tests/windows/wine-run.sh
-    "$wine_run" --start
+    "$wine_run" --start || return $?
     status=0
     (cd build/windows-x64/bin && "$wine_run" wine_bench.exe $($brief && echo --brief)) || status=$?
     "$wine_run" --stop

@@ -40,6 +40,9 @@ elif [ -z "$cert" ] || [ -z "$key" ]; then
     echo "give --cert and --key, or --pkcs12" >&2; usage
 fi
 command -v osslsigncode >/dev/null || { echo "osslsigncode is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+# Paths given relative to where the script was called, before it may change directory.
+absolute() { case $1 in ""|/*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
+cert=$(absolute "$cert") key=$(absolute "$key") pkcs12=$(absolute "$pkcs12") pass=$(absolute "$pass")
 if [ $# -eq 0 ]; then
     cd "$(dirname "$0")/.."
     for dll in build/windows-x64/bin/systemlogger.dll build/windows-x86/bin/systemlogger.dll; do

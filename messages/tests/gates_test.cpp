@@ -184,7 +184,7 @@ TEST(Spelling, WordsUnknownToDictionaryAndWordListAreRefusedOnce) {
                 u"The Tessaline-based e-mail of the sum-of-the-yeers report.",
                 u"A Subreport of a subreport of Tesaline.",
                 u"Tesaline and Tessaline.",
-                u"Done."}},
+                u"Done; it dosen't."}},   // no elision in English: the word after the apostrophe does not decide
               {"de-DE",
                {u16("Die Datei %1 kann nicht ge\xC3\xB6" "ffnet werden."), u"Unable %1!s!.",
                 u"Die Dattei %1.", u"Bericht.", u"Bericht.", u"Fertig."}},
@@ -208,6 +208,7 @@ TEST(Spelling, WordsUnknownToDictionaryAndWordListAreRefusedOnce) {
         "texts/en-US.txt:2:7: 'Unabel' is not a word of en_US",
         "texts/en-US.txt:3:52: 'yeers' is not a word of en_US",
         "texts/en-US.txt:4:37: 'Tesaline' is not a word of en_US (2 times)",
+        "texts/en-US.txt:6:16: 'dosen't' is not a word of en_US",
         "texts/fi-FI.txt:3:7: 'Tiedstoa' is not a word of fi",
         "texts/fr-FR.txt:2:46: 'l'Orvantaa' is not a word of fr_FR",
     };

@@ -40,32 +40,20 @@ const LanguageRules kRules[] = {
 // The project's word list of a language: the words as listed.
 std::unordered_set<std::u16string> readWordList(const std::string& path, std::vector<Diagnostic>& out) {
     std::unordered_set<std::u16string> words;
-    std::string bytes;
-    if (!std::filesystem::exists(path)) return words;
-    if (!readFile(path, bytes)) {
-        out.push_back({path, 0, 0, "cannot read the word list"});
-        return words;
-    }
-    size_t lineNumber = 0;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty() || line[0] == '#') continue;
+    const bool read = readListFile(path, [&](size_t lineNumber, const std::string& line) {
         std::u16string word;
         if (!fromUtf8(line, word)) {
             out.push_back({path, lineNumber, 0, "not UTF-8 of the Basic Multilingual Plane"});
-            continue;
+            return;
         }
         const size_t blank = line.find_first_of(" \t\r");
         if (blank != std::string::npos) {
             out.push_back({path, lineNumber, blank + 1, "a word list holds one word per line, without blanks"});
-            continue;
+            return;
         }
         words.insert(std::move(word));
-    }
+    });
+    if (!read) out.push_back({path, 0, 0, "cannot read the word list"});
     return words;
 }
 
@@ -149,8 +137,11 @@ void checkSpelling(const Catalog& catalog, const std::string& wordListDir, std::
         // An elided article or preposition (l', d', nell', quest') joins the next word with an
         // apostrophe; when the dictionary does not know the joined form, the word after the
         // apostrophe decides, provided what stands before it is short enough to be an elision.
+        const std::string_view tag = language.language.tag;
+        const bool elides = tag == "fr-FR" || tag == "it-IT";   // the languages that write elisions
         const auto known = [&](const std::u16string& word) {
             if (plainKnown(word)) return true;
+            if (!elides) return false;
             const size_t apostrophe = word.find_last_of(u"'\u2019");
             return apostrophe != std::u16string::npos && apostrophe > 0 && apostrophe <= kLongestElision &&
                    apostrophe + 1 < word.size() && plainKnown(word.substr(apostrophe + 1));

@@ -3,28 +3,14 @@
 #include "characters.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 namespace catalog {
 
 Glossary readGlossary(const std::string& path, std::vector<Diagnostic>& out) {
     Glossary glossary;
-    std::string bytes;
-    if (!std::filesystem::exists(path)) return glossary;
-    if (!readFile(path, bytes)) {
-        out.push_back({path, 0, 0, "cannot read the glossary"});
-        return glossary;
-    }
     std::set<std::string> terms;
-    size_t lineNumber = 0;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty() || line[0] == '#') continue;
+    const bool read = readListFile(path, [&](size_t lineNumber, const std::string& line) {
         const auto refuse = [&](size_t column, std::string reason) {
             out.push_back({path, lineNumber, column, std::move(reason)});
         };
@@ -32,29 +18,30 @@ Glossary readGlossary(const std::string& path, std::vector<Diagnostic>& out) {
         const size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
         if (tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos) {
             refuse(0, "a term's line is <term><TAB><keep|translate><TAB><meaning>");
-            continue;
+            return;
         }
         const std::string term = line.substr(0, tab1);
         const std::string decision = line.substr(tab1 + 1, tab2 - tab1 - 1);
         std::u16string text;
         if (term.empty() || term.front() == ' ' || term.back() == ' ' || !fromUtf8(term, text)) {
             refuse(1, "the term is empty, has a blank at an end, or is not UTF-8 of the Basic Multilingual Plane");
-            continue;
+            return;
         }
         if (decision != "keep" && decision != "translate") {
             refuse(text.size() + 2, "decision '" + decision + "' is neither 'keep' nor 'translate'");
-            continue;
+            return;
         }
         if (tab2 + 1 == line.size()) {
             refuse(0, "the term has no meaning after its decision");
-            continue;
+            return;
         }
         if (!terms.insert(term).second) {
             refuse(1, "'" + term + "' is listed twice");
-            continue;
+            return;
         }
         if (decision == "keep") glossary.kept.push_back(std::move(text));
-    }
+    });
+    if (!read) out.push_back({path, 0, 0, "cannot read the glossary"});
     // The longest first, so that "Tessaline Connector" is blanked before "Tessaline".
     std::stable_sort(glossary.kept.begin(), glossary.kept.end(),
                      [](const std::u16string& a, const std::u16string& b) { return a.size() > b.size(); });

@@ -438,6 +438,22 @@ bool readFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
+bool readListFile(const std::string& path, const std::function<void(size_t number, const std::string& text)>& line) {
+    std::string bytes;
+    if (!std::filesystem::exists(path)) return true;
+    if (!readFile(path, bytes)) return false;
+    size_t number = 0;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string text = bytes.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!text.empty() && text[0] != '#') line(number, text);
+    }
+    return true;
+}
+
 bool loadCatalog(const std::string& dir, const std::vector<uint32_t>& ids, Catalog& out,
                  std::vector<Diagnostic>& diagnostics) {
     namespace fs = std::filesystem;

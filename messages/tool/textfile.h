@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,11 @@ bool loadCatalog(const std::string& dir, const std::vector<uint32_t>& ids, Catal
 
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& bytes);
+
+// A list file of the catalog (a word list, the glossary): calls `line` with the number and text of
+// each line that is neither empty nor a '#' comment. A missing file is an empty list; false when
+// the file exists but cannot be read.
+bool readListFile(const std::string& path, const std::function<void(size_t number, const std::string& text)>& line);
 
 // UTF-16 to UTF-8, for printing texts.
 std::string toUtf8(const std::u16string& text);
