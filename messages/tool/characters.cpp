@@ -9,30 +9,30 @@ namespace catalog {
 
 namespace {
 
-std::string codePoint(char32_t c) {
+UChar32 icu(char32_t c) { return static_cast<UChar32>(c); }
+
+}  // namespace
+
+std::string codePointName(char32_t c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
     return buffer;
 }
 
-UChar32 icu(char32_t c) { return static_cast<UChar32>(c); }
-
-}  // namespace
-
 std::string refusedCharacter(char32_t c, bool translation) {
     if (c == U' ') return {};
     if (translation && (c == U'\u00A0' || c == U'\u202F')) return {};
-    if (u_hasBinaryProperty(icu(c), UCHAR_NONCHARACTER_CODE_POINT)) return "noncharacter " + codePoint(c);
+    if (u_hasBinaryProperty(icu(c), UCHAR_NONCHARACTER_CODE_POINT)) return "noncharacter " + codePointName(c);
     switch (u_charType(icu(c))) {
     case U_FORMAT_CHAR:
-        return "invisible format character " + codePoint(c);
+        return "invisible format character " + codePointName(c);
     case U_PRIVATE_USE_CHAR:
-        return "private-use character " + codePoint(c);
+        return "private-use character " + codePointName(c);
     case U_LINE_SEPARATOR:
     case U_PARAGRAPH_SEPARATOR:
-        return "separator " + codePoint(c) + " (a text is one line)";
+        return "separator " + codePointName(c) + " (a text is one line)";
     case U_SPACE_SEPARATOR:
-        return "space " + codePoint(c) + (translation ? " (spaces are U+0020, and U+00A0 or U+202F where they must not break)"
+        return "space " + codePointName(c) + (translation ? " (spaces are U+0020, and U+00A0 or U+202F where they must not break)"
                                                       : " (spaces are U+0020)");
     default:
         return {};

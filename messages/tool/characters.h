@@ -15,6 +15,9 @@ namespace catalog {
 // percent sign: U+00A0 and U+202F. (English is printable ASCII, a rule of its own.)
 std::string refusedCharacter(char32_t c, bool translation);
 
+// "U+0041": how diagnostics name a character.
+std::string codePointName(char32_t c);
+
 // Letters (L*) and the marks that combine with them (M*), the characters that make up words.
 bool isLetter(char32_t c);
 bool isMark(char32_t c);

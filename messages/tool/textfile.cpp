@@ -15,12 +15,6 @@ namespace catalog {
 
 namespace {
 
-std::string hexCodePoint(uint32_t cp) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-    return buffer;
-}
-
 // Decodes one UTF-8 sequence at bytes[i]; 0 when it is not well-formed (truncated, overlong,
 // a surrogate, or above U+10FFFF). Sets `cp` and returns the sequence's length.
 size_t decodeUtf8(std::string_view bytes, size_t i, uint32_t& cp) {
@@ -159,10 +153,10 @@ TextFile parseTextFile(const std::string& path, std::string_view bytes, std::vec
                 refuse(lineNumber, column, "tab in the text");
                 entry.textValid = false;
             } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-                refuse(lineNumber, column, "control character " + hexCodePoint(cp) + " in the text");
+                refuse(lineNumber, column, "control character " + codePointName(cp) + " in the text");
                 entry.textValid = false;
             } else if (cp > 0xFFFF) {
-                refuse(lineNumber, column, "character " + hexCodePoint(cp) + " outside the Basic Multilingual Plane");
+                refuse(lineNumber, column, "character " + codePointName(cp) + " outside the Basic Multilingual Plane");
                 entry.textValid = false;
             } else {
                 entry.text.push_back(static_cast<char16_t>(cp));
@@ -383,7 +377,7 @@ void checkTexts(const TextFile& file, const TextFile* english, std::vector<Diagn
         for (size_t i = 0; i < entry.text.size(); ++i) {
             const char16_t unit = entry.text[i];
             if (!translation && (unit < 0x20 || unit > 0x7E)) {
-                refuseAt(i, "English text holds " + hexCodePoint(unit) + ", which is not printable ASCII");
+                refuseAt(i, "English text holds " + codePointName(unit) + ", which is not printable ASCII");
                 break;
             }
             const std::string refused = refusedCharacter(unit, translation);
